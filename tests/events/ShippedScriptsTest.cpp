@@ -3,6 +3,8 @@
 // sphinx's riddle, the shrine, the rats' nest and the reward with its movie.
 #include "ScriptFixture.h"
 
+#include "../common/TestFiles.h"
+
 #include "rules/ItemList.h"
 
 #include <dirent.h>
@@ -12,6 +14,7 @@ namespace scripted {
 namespace {
 
 using partyscreens::quiet;
+using testfiles::readFile;
 
 class ShippedScripts : public ScriptedEvent {
 protected:
@@ -52,8 +55,17 @@ TEST_F(ShippedScripts, EveryScriptIsReady)
         std::string n = e->d_name;
         if (n.size() < 4 || n.substr(n.size() - 3) != ".py")
             continue;
+        const std::string module = n.substr(0, n.size() - 3);
+        // A helper module of the scripts (no fireEvent) imports cleanly.
+        if (readFile(dir + "/" + n).find("def fireEvent(") == std::string::npos) {
+            PyObject* m = PyImport_ImportModule(module.c_str());
+            EXPECT_NE(m, nullptr) << n;
+            PyErr_Clear();
+            Py_XDECREF(m);
+            continue;
+        }
         EventParams_S p;
-        std::snprintf(p.name, sizeof p.name, "%s", n.substr(0, n.size() - 3).c_str());
+        std::snprintf(p.name, sizeof p.name, "%s", module.c_str());
         Event_2000_C event(&p);
         EXPECT_TRUE(event.isReady()) << n;
         ++count;
@@ -144,8 +156,10 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(started()[0].description, "a small bronze coffer");
     EXPECT_EQ(started()[0].items, (std::vector<std::string>{"Rope"}));
     started().clear();
-    enter("sphinx", {SDLK_SPACE});
+    forget();
+    enter("sphinx", {});
     EXPECT_TRUE(started().empty()) << "the square remembers its riddle";
+    EXPECT_TRUE(shown().empty()) << "and says nothing more";
 
     // The shrine: SP and songs come back, five minutes pass.
     ann.setCurSP(0);
@@ -154,8 +168,10 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(ann.getCurSP(), 10);
     EXPECT_EQ(bo.getTagList()->intValue("CurSongs"), 1);
     EXPECT_EQ(gameworld->getClock().getTicks(), t0 + 20);
-    enter("shrine", {SDLK_p, SDLK_SPACE});
+    forget();
+    enter("shrine", {});
     EXPECT_EQ(ann.getCurSP(), 10) << "once a day";
+    EXPECT_TRUE(shown().empty()) << "and quiet until the next";
 
     // The nest: the fight (won), the chest.
     started().clear();
@@ -208,6 +224,158 @@ TEST_F(ShippedScripts, TheWellLeadsIntoTheCatacombs)
     // The test quest has no catacombs: the party stays, told so in a message
     // (the real game's map is checked by the shipped-data tests).
     EXPECT_EQ(squareY(), 16);
+}
+
+// The square's own flag, as the map keeps it.
+void setSquareFlag(int x, int y, int32_t value)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "f%03dx%03dU", x, y);
+    iface.getCurrentMap()->getTagList()->setInt(key, value);
+}
+
+// A square whose story is done says nothing when the party comes onto it
+// (or back from the title menu, which runs the square's script the same
+// way); and a turn on a story square is only a turn, whatever its story.
+// Either way the keys the player pressed next stay unread, and the party
+// stays where it is. (Each case's keys are those that the square would
+// read if it spoke.)
+TEST_F(ShippedScripts, ADoneSquareAndATurnOnASquareSayNothing)
+{
+    join("Ann", 0x4);
+    const uint32_t today = gameworld->getClock().getTicks() / 5760 + 1;
+    struct Case {
+        const char* what;
+        const char* script;
+        bool turn;
+        std::function<void()> before;
+        std::vector<partyscreens::Step> keys;
+    };
+    const Case cases[] = {
+        {"the Warden, rewarded", "warden", false, [] { gameworld->setVar("WardenQuest", 3); }, {SDLK_SPACE}},
+        {"the sphinx, its coffer opened", "sphinx", false, [] { setSquareFlag(12, 19, 1); }, {SDLK_SPACE}},
+        {"the nest, its chest opened", "ratnest", false,
+         [] {
+             gameworld->setVar("WardenQuest", 2);
+             gameworld->setVar("RatNest", 2);
+         },
+         {SDLK_SPACE}},
+        {"the shrine, prayed at today", "shrine", false, [&] { gameworld->setVar("ShrineDay", int32_t(today)); },
+         {SDLK_l}},
+        {"the crypt's chest, emptied", "chest_crypt", false, [] { gameworld->setVar("ChestCrypt", 1); }, {SDLK_SPACE}},
+        {"the niche's chest, emptied", "chest_niche", false, [] { gameworld->setVar("ChestNiche", 1); }, {SDLK_SPACE}},
+        {"the alcove's chest, emptied", "chest_alcove", false, [] { gameworld->setVar("ChestAlcove", 1); },
+         {SDLK_SPACE}},
+        {"a turn at the well", "well", true, [] {}, {SDLK_n}},
+        {"a turn before the Warden", "warden", true, [] {}, {SDLK_n, SDLK_SPACE}},
+        {"a turn before the Warden, the quest taken", "warden", true, [] { gameworld->setVar("WardenQuest", 1); },
+         {SDLK_SPACE}},
+        {"a turn at the shrine", "shrine", true, [] {}, {SDLK_l}},
+        {"a turn before the sphinx", "sphinx", true, [] {}, {SDLK_RETURN, SDLK_SPACE}},
+        {"a turn at a shut chest", "chest_crypt", true, [] {}, {}},
+        {"a turn in the nest", "ratnest", true, [] {}, {SDLK_SPACE, SDLK_SPACE}},
+    };
+    for (const Case& c : cases) {
+        for (const char* tag : {"WardenQuest", "RatNest", "ShrineDay", "ChestCrypt", "ChestNiche", "ChestAlcove"})
+            gameworld->setVar(tag, 0);
+        setSquareFlag(12, 19, 0);
+        standOn(12, 19, 90);
+        if (c.turn)
+            iface.setFacing(90);   // turned about and back: the turn's mark
+        c.before();
+        started().clear();
+        forget();
+        script(c.keys);
+        runScript(c.script);
+        EXPECT_TRUE(shown().empty()) << c.what << ": " << (shown().empty() ? "" : shown(0).texts.at(0));
+        EXPECT_EQ(stepsLeft(), c.keys.size()) << c.what;
+        EXPECT_TRUE(started().empty()) << c.what << ": a fight or a chest";
+        EXPECT_EQ(squareX(), 12) << c.what;
+        EXPECT_EQ(squareY(), 19) << c.what;
+    }
+}
+
+// The Warden pays for the quest he gave, and only those who stand. A party
+// that cleared the nest before he asked is thanked (his story ends there),
+// not paid; the nest leaves his quest alone.
+TEST_F(ShippedScripts, TheWardenPaysOnlyTheQuestHeGaveAndOnlyTheLiving)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    bl3dPartyChar& bo = join("Bo", 0x4);
+    const int32_t xp0 = ann.getXP();
+
+    // The nest first: won, its chest opened.
+    enter("ratnest", {SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(gameworld->getVar("RatNest"), 2);
+    EXPECT_EQ(gameworld->getVar("WardenQuest"), 0) << "the nest gave itself the Warden's quest";
+    forget();
+    started().clear();
+    enter("warden", {SDLK_SPACE, SDLK_SPACE});
+    EXPECT_TRUE(anyMentions("Renibister thanks you")) << "no word of thanks";
+    EXPECT_EQ(gameworld->getVar("WardenQuest"), 3);
+    EXPECT_EQ(ann.getXP(), xp0);
+    EXPECT_EQ(bo.getXP(), xp0);
+    EXPECT_EQ(ann.rawGold() + bo.rawGold(), 0);
+    EXPECT_TRUE(started().empty()) << "a letter for a quest that is over";
+
+    // The quest given and done, the first member dead: the living one gets
+    // the experience and the purse.
+    gameworld->setVar("WardenQuest", 2);
+    ann.setCurHP(0);
+    enter("warden", {SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(gameworld->getVar("WardenQuest"), 3);
+    EXPECT_EQ(ann.getXP(), xp0) << "experience for the dead";
+    EXPECT_EQ(bo.getXP(), xp0 + 250);
+    EXPECT_EQ(ann.rawGold(), 0);
+    EXPECT_EQ(bo.rawGold(), 200);
+}
+
+// The Sealed Letter tells the way, as the Warden says it does, whenever it
+// is read: the stairs, the mossy hall with its shrine, the nest beyond.
+TEST_F(ShippedScripts, TheLetterTellsTheWayWheneverItIsRead)
+{
+    join("Ann", 0x4);
+    for (int quest = 0; quest <= 3; ++quest) {
+        gameworld->setVar("WardenQuest", quest);
+        forget();
+        enter("item000003", {SDLK_SPACE});
+        for (const char* piece : {"You break the seal and read:", "south-east corner", "mossy hall", "shrine",
+                                  "rats nest"})
+            EXPECT_TRUE(anyMentions(piece)) << "quest " << quest << ": " << piece;
+    }
+}
+
+// Each story square that speaks shows a picture of its own while it does: the
+// Warden's fountain, the sphinx, the well, and the shrine underground (not
+// the open sky of the campfire). Each is a picture the game ships.
+TEST_F(ShippedScripts, EachStorySquareShowsItsOwnPicture)
+{
+    join("Ann", 0x4);
+    struct Case {
+        const char* script;
+        const char* picture;
+        std::vector<partyscreens::Step> keys;
+    };
+    const Case cases[] = {
+        {"warden", "Fountain", {SDLK_n, SDLK_SPACE}},
+        {"sphinx", "Sphinx", {SDLK_RETURN, SDLK_SPACE}},
+        {"well", "Well", {SDLK_n}},
+        {"shrine", "Shrine", {SDLK_l}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(iface.picExists(c.picture)) << c.picture;
+        int displays = 0, withPicture = 0;
+        onDisplay([&] {
+            ++displays;
+            withPicture += iface.curPicNamed(c.picture) ? 1 : 0;
+        });
+        standOn(12, 19, 90);
+        script(c.keys);
+        runScript(c.script);
+        EXPECT_GT(displays, 0) << c.script;
+        EXPECT_EQ(withPicture, displays) << c.script << " without " << c.picture;
+        onDisplay(nullptr);
+    }
 }
 
 } // namespace
