@@ -1,0 +1,245 @@
+// How often wandering monsters may come, in the running game: the timer
+// pass rolls once for each passing of time on the main view (a wait, a
+// turn, a step, a step of rest), never for the time that a fight, its chest
+// or an escape spend themselves. Every roll here meets monsters, so that a
+// roll too many shows as a fight too many. The fights are the game's own,
+// played to their end (won and frisked, or run from); keys reach the main
+// loop as a player presses them, with idle redraws between them so that
+// the loop has every chance to roll again on its own.
+#include "CombatFixture.h"
+#include "FightDriver.h"
+
+#include "events/GameEvents.h"
+#include "screens/Rest.h"
+#include "world/Map.h"
+#include "world/MapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+
+using namespace combattest;
+
+namespace {
+
+// A fight met: when, how it ended (0 won, 1 escaped), whether a rest was on.
+struct Met {
+    uint32_t tick;
+    int result;
+    bool resting;
+};
+std::vector<Met> gMet;
+
+// The game's fight, counted.
+class CountedFight_C : public Event_C {
+public:
+    int typeId() const override { return 4000; }
+    int invoke(Interface_C* i) override
+    {
+        const uint32_t tick = gameworld->getClock().getTicks();
+        const bool resting = Rest_C::getState() == Rest_C::RESTING;
+        Event_4000_C fight(nullptr);
+        const int result = fight.invoke(i);
+        gMet.push_back(Met{tick, result, resting});
+        return result;
+    }
+};
+std::unique_ptr<Event_C> makeCountedFight(const EventParams_S*) { return std::make_unique<CountedFight_C>(); }
+
+// What the player does on the main view, one after each of its displays.
+enum class Do { Key, Idle, Rest, End };
+struct MainStep {
+    Do what;
+    SDLKey key = SDLK_UNKNOWN;
+    // Fights met before the step is taken (-1: not checked).
+    int fightsBefore = -1;
+};
+
+class EncounterPaceTest : public CombatFixture {
+protected:
+    void SetUp() override
+    {
+        CombatFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        registerGameEvents();
+        registerEncounterEvent(ENCOUNTER_FIGHT, makeCountedFight);
+        gMet.clear();
+        fighter("Ann");
+        fighter("Bob");
+        MonsterSpec_S orc;
+        orc.hp = 1;
+        orc.gold = 20;
+        monsterType(orc);
+        Map_C* map = iface.getCurrentMap();
+        ASSERT_NE(map, nullptr);
+        ASSERT_FALSE(map->hasCellEvent(gameworld->getSquareX(), gameworld->getSquareY()));
+        ASSERT_TRUE(map->getRandomEvents().empty());
+        // Every roll meets one group of orcs.
+        const std::string table = ::testing::TempDir() + "vell_encounter_pace.mon";
+        std::ofstream(table) << "1 1000\nOrc 2 0 10 5 1000 -1 -1 0x00000000\n";
+        ASSERT_TRUE(map->getMapInfo()->loadMonsters(table.c_str()));
+        watch([] { return Event_4000_C::running() ? Event_4000_C::running()->getState() : Rest_C::getState(); });
+        onDisplay([this] { player(); });
+        current_ = this;
+        Interface_C::setAfterDisplayHook([] { current_->mainView(); });
+    }
+    void TearDown() override
+    {
+        Interface_C::setAfterDisplayHook(nullptr);
+        current_ = nullptr;
+        clearEventMakers();
+        CombatFixture::TearDown();
+    }
+
+    // Runs the main loop through the steps.
+    void run(std::initializer_list<MainStep> steps)
+    {
+        // Whatever time passed before the test has had its pass.
+        gameworld->setVar("XCReduce", 100);
+        iface.ProcessEvents();
+        gameworld->setVar("XCReduce", 0);
+        ASSERT_FALSE(iface.isTimerPending());
+        steps_.assign(steps.begin(), steps.end());
+        drainEvents();
+        waitsForTime_ = false;
+        restState_ = Rest_C::CLOSED;
+        iface.sdlEventLoop();
+        EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps not taken";
+    }
+
+    bool runAway = false;
+    int restHours = 1;
+
+private:
+    // Fights and the rest screen.
+    void player()
+    {
+        if (Event_4000_C* f = Event_4000_C::running()) {
+            driver.last = &last();
+            driver.frisk = true;
+            if (runAway && f->getState() == Event_4000_C::ROUND_MENU) {
+                SDL_Event pending;
+                if (SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_USEREVENT)) == 0) {
+                    pushKey(SDLK_r);
+                    vell::pushRedraw();
+                }
+                return;
+            }
+            driver.drive();
+            return;
+        }
+        // Each key once: a key more would reach the main view.
+        const int state = Rest_C::getState();
+        if (state == restState_)
+            return;
+        restState_ = state;
+        if (state == Rest_C::ASKING) {
+            pushKey(SDLKey(SDLK_0 + restHours));
+            pushKey(SDLK_RETURN);
+        } else if (state == Rest_C::RESTED) {
+            pushKey(SDLK_SPACE);
+        }
+    }
+    // The main view, drawn after a pass or a redraw: the next step.
+    void mainView()
+    {
+        // Only once the loop has made its timer pass for the last key (a
+        // redraw that comes first is not the end of its round).
+        if (pressing_ || (waitsForTime_ && gameworld->getClock().getTicks() == pressedAt_) || iface.isTimerPending() ||
+            Event_4000_C::running() || Rest_C::getState() != Rest_C::CLOSED || steps_.empty())
+            return;
+        const MainStep s = steps_.front();
+        steps_.pop_front();
+        if (s.fightsBefore >= 0) {
+            EXPECT_EQ(int(gMet.size()), s.fightsBefore) << "before step " << stepNo_;
+        }
+        ++stepNo_;
+        // Pressed a moment later, as a player would: the loop first ends
+        // its round (the events waiting, then its timer pass).
+        next_ = s.what == Do::Key ? s.key : s.what == Do::Rest ? SDLK_r : s.what == Do::End ? SDLK_ESCAPE
+                                                                                        : SDLK_UNKNOWN;
+        pressing_ = true;
+        waitsForTime_ = s.what == Do::Key || s.what == Do::Rest;
+        pressedAt_ = gameworld->getClock().getTicks();
+        SDL_AddTimer(20, [](Uint32, void*) -> Uint32 {
+            if (next_ == SDLK_UNKNOWN)
+                vell::pushRedraw();
+            else
+                pushKey(next_);
+            pressing_ = false;
+            return 0;
+        }, nullptr);
+    }
+
+    static inline EncounterPaceTest* current_ = nullptr;
+    static inline std::atomic<SDLKey> next_{SDLK_UNKNOWN};
+    static inline std::atomic<bool> pressing_{false};
+    std::deque<MainStep> steps_;
+    int stepNo_ = 0;
+    int restState_ = Rest_C::CLOSED;
+    // The last key pressed passes time: its round ends once the clock moved.
+    bool waitsForTime_ = false;
+    uint32_t pressedAt_ = 0;
+    fightdriver::FightDriver_S driver;
+};
+
+MainStep key(SDLKey k, int fightsBefore = -1) { return MainStep{Do::Key, k, fightsBefore}; }
+MainStep idle(int fightsBefore = -1) { return MainStep{Do::Idle, SDLK_UNKNOWN, fightsBefore}; }
+MainStep restKey(int fightsBefore = -1) { return MainStep{Do::Rest, SDLK_UNKNOWN, fightsBefore}; }
+MainStep end(int fightsBefore) { return MainStep{Do::End, SDLK_UNKNOWN, fightsBefore}; }
+
+// Won fights: the bodies frisked, the chest's gold taken and the chest
+// left; the time they spend (a tick for the round, one for leaving the
+// victory, the chest's 60) brings no fight of its own.
+TEST_F(EncounterPaceTest, AFightWonAndItsChestLeftBringNoFightBeforeTheNextKey)
+{
+    vell::gameSrand(11);
+    const uint32_t t0 = gameworld->getClock().getTicks();
+    run({idle(0), idle(0), key(SDLK_SPACE, 0), idle(1), idle(1), idle(1), key(SDLK_LEFT, 1), idle(2), idle(2),
+         idle(2), end(2)});
+    ASSERT_EQ(gMet.size(), 2u);
+    EXPECT_EQ(gMet[0].result, 0);
+    EXPECT_EQ(gMet[1].result, 0);
+    EXPECT_EQ(gMet[0].tick, t0 + 2) << "a wait: two ticks, then the roll";
+    // The fight's rounds with orcs left (a tick each), leaving the victory
+    // (a tick) and the chest (60 ticks), then the turn's tick.
+    EXPECT_GE(gMet[1].tick, gMet[0].tick + 1 + 60 + 1);
+    EXPECT_GT(member(0).getGold() + member(1).getGold(), 0) << "the chest was opened";
+}
+
+// Run from: the escape spends no time, and nothing comes until time passes.
+TEST_F(EncounterPaceTest, AnEscapeBringsNoFightBeforeTheNextKey)
+{
+    runAway = true;
+    vell::gameSrand(11);
+    const uint32_t t0 = gameworld->getClock().getTicks();
+    run({idle(0), key(SDLK_SPACE, 0), idle(1), idle(1), idle(1), key(SDLK_SPACE, 1), idle(2), idle(2), end(2)});
+    ASSERT_EQ(gMet.size(), 2u);
+    EXPECT_EQ(gMet[0].result, 1) << "escaped (seed 11)";
+    EXPECT_EQ(gMet[1].result, 1) << "escaped (seed 11)";
+    EXPECT_EQ(gMet[1].tick, t0 + 2 + 2) << "two waits and no time for running away";
+}
+
+// A rest rolls once at each of its steps, fights or not, and the main view
+// rolls nothing more for the rest's time once it is back.
+TEST_F(EncounterPaceTest, ARestRollsAtEachStepAndNothingAfterIt)
+{
+    gameworld->getTagList().setInt("RestTick", 20);
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "running from every fight" : "winning every fight");
+        runAway = escape;
+        gMet.clear();
+        vell::gameSrand(11);
+        run({idle(), restKey(), idle(12), idle(12), idle(12), end(12)});
+        ASSERT_EQ(gMet.size(), 12u) << "an hour of rest in steps of 20 ticks";
+        for (const Met& m : gMet) {
+            EXPECT_TRUE(m.resting);
+            EXPECT_EQ(m.result, escape ? 1 : 0);
+        }
+    }
+}
+
+} // namespace
