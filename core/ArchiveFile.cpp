@@ -250,8 +250,10 @@ void ArchiveFile_C::release(int32_t offset, int32_t size) {
 bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
     if (bytes.size() == 0)
         return true;
-    if (!vell::ioSeek(fd_, offset) || !bytes.writeToFile(fd_))
+    if (!vell::ioSeek(fd_, offset) || !bytes.writeToFile(fd_)) {
+        noteWriteError();
         return false;
+    }
     fileSize_ = std::max<long>(fileSize_, long(offset) + long(bytes.size()));
     return true;
 }
@@ -264,7 +266,19 @@ bool ArchiveFile_C::readAt(int32_t offset, int32_t size, MemStream_C& out) const
     return vell::ioSeek(fd_, offset) && out.readFromFile(fd_, static_cast<uint32_t>(size));
 }
 
-bool ArchiveFile_C::flush() { return !durable_ || vell::ioSync(fd_); }
+bool ArchiveFile_C::flush() {
+    if (!durable_ || vell::ioSync(fd_))
+        return true;
+    noteWriteError();
+    return false;
+}
+
+void ArchiveFile_C::noteWriteError() {
+    // The first failure of an operation is its reason: a restore that fails
+    // after it tells nothing new.
+    if (error_.empty())
+        error_ = std::string("its file cannot be written: ") + std::strerror(errno);
+}
 
 // ---------------------------------------------------------------- the root
 
@@ -297,12 +311,13 @@ bool ArchiveFile_C::writeHeader(const Block& b) {
     return writeAt(0, head);
 }
 
-bool ArchiveFile_C::writeRoot() {
+bool ArchiveFile_C::writeRoot(int32_t notBelow) {
     // The new root goes after every block in use, clear of the root the
     // header points at now.
     int32_t dataEnd = endOfData_;
     if (!free_.empty() && free_.back().end() == endOfData_)
         dataEnd = free_.back().offset;
+    dataEnd = std::max(dataEnd, notBelow);
     std::vector<Block> freeList;
     MemStream_C blob;
     auto build = [&](int32_t at) {
@@ -344,11 +359,38 @@ bool ArchiveFile_C::writeRoot() {
     return true;
 }
 
+bool ArchiveFile_C::recover() {
+    if (!failed_)
+        return true;
+    if (fd_ < 0 || broken_)
+        return false;
+    error_.clear();
+    const long size = vell::ioFileSize(fd_);
+    if (size < 0) {
+        error_ = std::string("its file cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    const long end = std::max(size, fileSize_);
+    if (!fitsInt32(end)) {
+        error_ = "its file is too large";
+        return false;
+    }
+    // The working state is the one from before the operation that failed:
+    // endOp put it back. Its root goes where neither header points.
+    failed_ = false;
+    beginOp();
+    const bool ok = endOp(writeRoot(static_cast<int32_t>(end)));
+    if (!ok)
+        failed_ = true;
+    return ok;
+}
+
 // ---------------------------------------------------------------- operations
 
 void ArchiveFile_C::beginOp() {
     if (opDepth_++ > 0)
         return;
+    error_.clear();
     touched_.clear();
     savedFree_ = free_;
     savedPending_ = pending_;

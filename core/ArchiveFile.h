@@ -49,10 +49,24 @@ public:
                                                std::string* error = nullptr, bool hold = false);
 
     bool isOpen() const { return fd_ >= 0 && !broken_; }
+    // Why the archive could not be opened; once open, why the last change
+    // that failed on a write failed ("its file cannot be written: ..."),
+    // empty when that change failed for another reason.
     const std::string& errorText() const { return error_; }
-    // True after a write failed in a way that could not be undone on disk;
-    // the archive then refuses every change until it is opened again.
+    // True after a write failed in a way that could not be undone on disk
+    // (the header's, and then its restore): the file may hold the header
+    // from before the change or the one being written. The archive then
+    // refuses every change until it is opened again or recovered.
     bool isFailed() const { return failed_; }
+    // Makes a failed archive take changes again, keeping its working state
+    // (the one from before the change that failed). Neither header the file
+    // may hold describes anything past the file's end, and each describes
+    // its state intact: the working state's root is written there, flushed,
+    // and the header switched to it, so that the file holds that state for
+    // certain. True when it did, or when the archive had not failed; false
+    // when a write failed (the reason in errorText()), the archive still
+    // failed and the file still opening to one of the two states.
+    bool recover();
 
     // Whether each save is flushed to the disk (fsync); on by default.
     void setDurable(bool durable) { durable_ = durable; }
@@ -72,7 +86,9 @@ private:
     bool readRoot(long fileSize);
     bool validateTree(const ArchiveDir_C& dir, std::map<int32_t, int32_t>& used, int depth);
     bool claim(std::map<int32_t, int32_t>& used, int32_t offset, int32_t size) const;
-    bool writeRoot();
+    // Writes the root blob (at notBelow or past it) and switches the header
+    // to it.
+    bool writeRoot(int32_t notBelow = 0);
     std::vector<Block> freeAfterSwitch(int32_t rootAt) const;
     bool writeHeader(const Block& b);
 
@@ -83,6 +99,8 @@ private:
     bool writeAt(int32_t offset, const MemStream_C& bytes);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
     bool flush();
+    // Keeps errno's text as the reason of the operation under way.
+    void noteWriteError();
 
     // Operations: the outermost one puts everything back when it fails.
     void beginOp();

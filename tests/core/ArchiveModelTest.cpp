@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <set>
@@ -411,6 +413,63 @@ TEST_F(ArchiveModelTest, EveryFailingWriteLeavesALastGoodState) {
             ASSERT_TRUE(fileHolds(path, m));
         }
     }
+}
+
+// A write that fails for good from some point on (the disk gone bad), then
+// works again: an archive left failed by it (its header and the header's
+// restore both failed) is recovered, keeps every change that was reported
+// done, and takes the rest of the scenario as if nothing had happened.
+TEST_F(ArchiveModelTest, AFailedArchiveRecoversWithItsWorkingState) {
+    Model base;
+    makeBase(path, base);
+    const std::string baseBytes = readFile(path);
+    int failedRuns = 0;
+    for (long k = 1;; ++k) {
+        SCOPED_TRACE("writes fail from write " + std::to_string(k));
+        writeFile(path, baseBytes);
+        Model m = base;
+        Injector inj{Fault::FailFromHere, k};
+        bool failed = false;
+        {
+            auto a = reopen(path);
+            ASSERT_TRUE(a);
+            vell::setWriteHook([&](int fd, size_t n) { return inj(fd, n); });
+            for (const Op& op : scenario()) {
+                if (runOp(*a, op))
+                    applyOp(m, op);
+                if (!a->isFailed() || failed)
+                    continue;
+                failed = true;
+                ++failedRuns;
+                EXPECT_NE(a->errorText().find(std::strerror(EIO)), std::string::npos) << a->errorText();
+                // Not while the writes still fail: the file stays as it was.
+                const std::string stuck = readFile(path);
+                EXPECT_FALSE(a->recover());
+                EXPECT_TRUE(a->isFailed());
+                EXPECT_NE(a->errorText().find(std::strerror(EIO)), std::string::npos) << a->errorText();
+                EXPECT_TRUE(readFile(path) == stuck);
+                vell::setWriteHook(nullptr);
+                ASSERT_TRUE(a->recover()) << a->errorText();
+                EXPECT_FALSE(a->isFailed());
+                ASSERT_TRUE(holds(*a, m, m.working));
+                ASSERT_TRUE(spaceIsSound(*a, fileSize(path)));
+                ASSERT_TRUE(noSpaceLost(*a));
+                ASSERT_TRUE(fileHolds(path, m)) << "recovered";
+            }
+            vell::setWriteHook(nullptr);
+            if (!inj.fired)
+                break; // past the scenario's last write
+            if (failed) {
+                // The rest goes as ever.
+                for (const Op& op : scenario()) {
+                    ASSERT_TRUE(runOp(*a, op));
+                    applyOp(m, op);
+                }
+            }
+        }
+        ASSERT_TRUE(fileHolds(path, m));
+    }
+    EXPECT_GT(failedRuns, 3) << "hardly any write left the archive failed";
 }
 
 // ---------------------------------------------------------------- a real crash
