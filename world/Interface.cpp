@@ -271,8 +271,13 @@ bool Interface_C::loadQuest(const char* path)
     if (!archive) {
         return fail(error.empty() ? "its file cannot be opened" : withoutPath(withoutPath(error, path), opened.c_str()));
     }
-    // Changes never committed are dropped.
-    archive->rollback();
+    // Changes never committed are dropped. When that cannot be written the
+    // quest is refused: played, it would hold records of a save that never
+    // finished, and its next save would commit them.
+    if (!archive->rollback())
+        return fail("what its last save left unfinished cannot be undone (" +
+                    (archive->errorText().empty() ? std::string("its file cannot be written") : archive->errorText()) +
+                    ")");
     saveFile = archive.release();
     installQuestStores(saveFile);
 
@@ -355,23 +360,34 @@ bool Interface_C::save()
 {
     saveError_.clear();
     std::string waiting;
+    // The archive's own reason, when a write of it failed.
+    auto because = [](const std::string& what) {
+        const std::string& why = saveFile->errorText();
+        return why.empty() ? what : what + ": " + why;
+    };
     if (!saveFile || !currentWorld_) {
         saveError_ = "no quest is loaded";
     } else if (readOnly_ || vell::isReadOnlyFile(questPath_)) {
         // Marked read-only since it was loaded, too: its owner's mark holds.
         saveError_ = "the quest's file is read-only";
+    } else if (!saveFile->recover()) {
+        // A write that failed earlier left the archive refusing changes; its
+        // last commit and every change since are intact, and it takes
+        // changes again once its file can be written.
+        saveError_ = because("the save archive cannot be written");
     } else if (!storeUnstored(saveFile, &waiting)) {
-        saveError_ = "what was kept for this save (" + waiting + ") could not be stored";
+        saveError_ = because("what was kept for this save (" + waiting + ") could not be stored");
     } else {
         DirHandle_C world = saveFile->openDir("world");
         if (!world || world->isBroken())
             saveError_ = "the archive's world directory cannot be written";
         else if (!world->store(*currentWorld_) || !currentWorld_->mapStatesStored())
-            saveError_ = "the world could not be stored";
+            saveError_ = because("the world could not be stored");
         else if (party && (!world->store(*party) || !party->lastWriteOk()))
-            saveError_ = party->lastWriteError().empty() ? "the party could not be stored" : party->lastWriteError();
+            saveError_ = party->lastWriteError().empty() ? because("the party could not be stored")
+                                                         : party->lastWriteError();
         else if (!saveFile->commit())
-            saveError_ = "the archive could not be committed";
+            saveError_ = because("the archive could not be committed");
     }
     if (saveError_.empty())
         return true;

@@ -62,9 +62,11 @@ public:
     // Rescales the layout to the window, loads the pictures, sets the GL state
     // and lights. Needs the video mode. Always true.
     bool init(int width, int height);
-    // Opens the quest's save archive and reads the world and the party (new
-    // ones when the archive has none). False when the archive cannot be
-    // opened or its world cannot be read: nothing of a broken quest is used.
+    // Opens the quest's save archive, rolls back what was never committed
+    // (a save cut off midway) and reads the world and the party (new ones
+    // when the archive has none). False when the archive cannot be opened,
+    // that rollback cannot be written (the file is then left as it was) or
+    // its world cannot be read: nothing of a broken quest is used.
     // A quest whose file is read-only is played from a private copy, so that
     // nothing is ever written to it; it cannot be saved.
     bool load(const char* path);
@@ -73,9 +75,10 @@ public:
     bool start();
     void sdlEventLoop();
     // Stores the records that waited for a save (keepUnstored), the world
-    // and the party, and commits the archive. A failure, or a quest whose
-    // file is read-only, is shown to the player (and on the error stream)
-    // and gives false.
+    // and the party, and commits the archive; an archive that an earlier
+    // failed write left refusing changes is recovered first, with all it
+    // held. A failure, or a quest whose file is read-only, is shown to the
+    // player with its reason (and on the error stream) and gives false.
     bool save();
     void fini();
 

@@ -28,7 +28,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <deque>
@@ -606,6 +608,40 @@ TEST_F(InterfaceView, FailedSaveIsReportedAndTheLastSaveStays)
     EXPECT_EQ(ticks(), saved);
     EXPECT_EQ(squareY(), 25);
     EXPECT_EQ(iface.getFacing(), 0);
+}
+
+// A write of the header fails with an I/O error, and so does putting it
+// back: the player is told why, each time, over the main screen; the save
+// after the file can be written again keeps what was played.
+TEST_F(InterfaceView, SaveAfterAFailedHeaderSaysWhyThenKeepsThePlay)
+{
+    run({SDLK_UP});
+    ASSERT_TRUE(iface.save());
+    run({SDLK_LEFT});
+    const uint32_t played = ticks();
+    const int facing = iface.getFacing();
+    ASSERT_NE(facing, 0);
+    int messageDraws = 0;
+    afterDisplay([&] {
+        if (countNear(730, 600, 250, 100, {0, 0, 0}, 40) > 20)
+            ++messageDraws;
+    });
+    vell::setWriteHook([](int fd, size_t n) -> long { return ::lseek(fd, 0, SEEK_CUR) == 0 ? -1 : long(n); });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        messageDraws = 0;
+        pushKey(SDLK_SPACE);   // closes the message that tells the player
+        EXPECT_FALSE(iface.save());
+        EXPECT_NE(iface.lastMessage().find(std::strerror(EIO)), std::string::npos) << iface.lastMessage();
+        EXPECT_GT(messageDraws, 0) << "no message drawn";
+    }
+    vell::setWriteHook(nullptr);
+    afterDisplay(nullptr);
+    ASSERT_TRUE(iface.save()) << iface.lastSaveError();
+    ASSERT_TRUE(iface.load(archive_.c_str()));
+    EXPECT_EQ(ticks(), played);
+    EXPECT_EQ(squareY(), 25);
+    EXPECT_EQ(iface.getFacing(), facing);
 }
 
 // The world record is written but a map's state cannot be kept: the save is

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using testfiles::readFile;
@@ -108,6 +110,83 @@ TEST_F(QuestLoadTest, OnlyChangesNeverSavedAreRolledBack)
     EXPECT_GT(writes, 0) << "the rollback writes";
     EXPECT_FALSE(saveFile->openDir("hall")->hasEntry("Stray"));
     loadsWithoutWriting(2);
+}
+
+// A save cut off midway (the game killed) leaves records that were never
+// committed; the load rolls them back. When that cannot be written (an I/O
+// error, not a full disk) the quest is refused with the reason, its file
+// unchanged: played, it would hold the unfinished save's records, and its
+// next save would commit them beside the older world.
+TEST_F(QuestLoadTest, ALoadThatCannotUndoAnUnfinishedSaveIsRefused)
+{
+    getTypeRegistry().add(TYPE_TAG_LIST, &TagList_C::create);
+    ASSERT_TRUE(iface.load(path.c_str()));
+    ASSERT_TRUE(iface.save());
+    iface.fini();
+    {
+        auto archive = ArchiveFile_C::open(path, false);
+        ASSERT_TRUE(archive);
+        archive->setDurable(false);
+        ASSERT_TRUE(archive->openDir("hall")->store(TagList_C(RefStr_C("Stray"))));
+    }
+    const std::string before = readFile(path);
+    vell::setWriteHook([](int, size_t) -> long { return -1; });
+    EXPECT_FALSE(iface.load(path.c_str()));
+    vell::setWriteHook(nullptr);
+    EXPECT_NE(iface.lastLoadError().find("unfinished"), std::string::npos) << iface.lastLoadError();
+    EXPECT_NE(iface.lastLoadError().find(std::strerror(EIO)), std::string::npos) << iface.lastLoadError();
+    EXPECT_EQ(saveFile, nullptr);
+    EXPECT_EQ(party, nullptr);
+    EXPECT_TRUE(readFile(path) == before) << "the file changed";
+
+    // Once its file can be written, the quest loads at its last save.
+    ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
+    EXPECT_FALSE(saveFile->openDir("hall")->hasEntry("Stray"));
+}
+
+// A write that fails with an I/O error at the header, and again when the
+// header is put back, leaves the archive refusing changes. The save says
+// why; once the file can be written, the next save takes the archive up
+// again and stores the whole quest: nothing played since the last save is
+// lost, neither what was stored during play nor what waited for the save.
+TEST_F(QuestLoadTest, ASaveAfterAFailedHeaderStoresTheWholeQuest)
+{
+    getTypeRegistry().add(TYPE_TAG_LIST, &TagList_C::create);
+    ASSERT_TRUE(iface.load(path.c_str()));
+    ASSERT_TRUE(iface.save());
+    // Played on: a record stored during play, one waiting for the save.
+    ASSERT_TRUE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Keeper"))));
+    TagList_C ledger(RefStr_C("ledger.dat"));
+    ledger.setInt("Axes", 2);
+    keepUnstored("shop", ledger);
+    gameworld->getClock().advance(500);
+    const uint32_t ticks = gameworld->getClock().getTicks();
+
+    // The header lies at the file's start: every write there fails.
+    vell::setWriteHook([](int fd, size_t n) -> long { return ::lseek(fd, 0, SEEK_CUR) == 0 ? -1 : long(n); });
+    EXPECT_FALSE(iface.save());
+    ASSERT_TRUE(saveFile->isFailed());
+    EXPECT_NE(iface.lastSaveError().find(std::strerror(EIO)), std::string::npos) << iface.lastSaveError();
+    EXPECT_FALSE(iface.save()) << "the file still cannot be written";
+    EXPECT_NE(iface.lastSaveError().find("cannot be written"), std::string::npos) << iface.lastSaveError();
+    EXPECT_NE(iface.lastSaveError().find(std::strerror(EIO)), std::string::npos) << iface.lastSaveError();
+    vell::setWriteHook(nullptr);
+
+    ASSERT_TRUE(iface.save()) << iface.lastSaveError();
+    EXPECT_FALSE(saveFile->isFailed());
+    iface.fini();
+    {
+        auto archive = ArchiveFile_C::open(path, false);
+        ASSERT_TRUE(archive);
+        EXPECT_FALSE(archive->hasChanges()) << "all of it committed";
+        EXPECT_TRUE(archive->openDir("hall")->hasEntry("Keeper"));
+        std::unique_ptr<Storable_C> stored = archive->openDir("shop")->load("ledger.dat");
+        ASSERT_NE(dynamic_cast<TagList_C*>(stored.get()), nullptr);
+        EXPECT_EQ(static_cast<TagList_C*>(stored.get())->intValue("Axes"), 2);
+    }
+    ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
+    EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
+    EXPECT_TRUE(saveFile->openDir("hall")->hasEntry("Keeper"));
 }
 
 // The owner marks the quest's file read-only, before it is loaded or while
