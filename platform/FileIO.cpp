@@ -59,6 +59,23 @@ int ioOpen(const char* path, bool truncate) {
     return ::open(path, flags, NEW_FILE_MODE);
 }
 
+int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
+    const std::string stem = folder + "/" + prefix + std::to_string(::getpid()) + "-";
+    for (unsigned n = 0; n < 10000; ++n) {
+        const std::string name = stem + std::to_string(n);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, NEW_FILE_MODE);
+        if (fd >= 0) {
+            if (path)
+                *path = name;
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 int ioClose(int fd) { return ::close(fd); }
 
 bool ioHold(int fd) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace vell {
 
@@ -13,6 +14,10 @@ long ioWrite(int fd, const void* buf, size_t n);
 
 // Opens (creating when absent) a file for reading and writing.
 int ioOpen(const char* path, bool truncate);
+// Creates a new file for reading and writing in the folder, named the prefix
+// and a number that no file there has yet: never an existing file. Its path
+// goes to *path; -1 (errno set) when none can be made.
+int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path);
 int ioClose(int fd);
 // Takes the advisory lock that marks an open file as held by this open
 // (another open of the file, in this program or another, cannot take it

@@ -25,6 +25,9 @@ constexpr const char* kTitlePicture = "pics/other/titlescreen.dat";
 constexpr const char* kSelectPicture = "pics/other/gameselect.dat";
 constexpr const char* kMenuMusic = "pics/intro/credits.ogg";
 constexpr int kCopyBufferBytes = 2048;
+// The template's copy is made under a name no quest can have (a quest's
+// name has no '.') and no file of the save folder has yet.
+constexpr const char* kCopyPrefix = ".new-quest-";
 
 // Layout in the 1024 x 768 design space.
 constexpr int kLeftX = 400;
@@ -318,8 +321,10 @@ bool TitleMenu_C::copyTemplate(const std::string& target) {
     FILE* in = vell::openFile(kTemplatePath, "rb");
     if (!in)
         return fail("the quest template data/savegame.dat is missing");
-    const std::string tmp = target + ".new";
-    int out = vell::ioOpen(tmp.c_str(), true);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+    std::string tmp;
+    int out = vell::ioCreateUnique(folder, kCopyPrefix, &tmp);
     if (out < 0) {
         std::fclose(in);
         return fail(std::string("its file cannot be written: ") + std::strerror(errno));
@@ -366,8 +371,10 @@ void TitleMenu_C::buildQuestList() {
         if (it.isDir())
             continue;
         const size_t len = std::strlen(it.name());
-        // A copy that was cut off by a crash is no quest.
-        if (len > 4 && std::strcmp(it.name() + len - 4, ".new") == 0)
+        // A copy that was cut off by a crash is no quest (".new" is the name
+        // that earlier versions gave it).
+        if (std::strncmp(it.name(), kCopyPrefix, std::strlen(kCopyPrefix)) == 0 ||
+            (len > 4 && std::strcmp(it.name() + len - 4, ".new") == 0))
             continue;
         scrollList_->addLine(it.name(), ++position, true);
     }

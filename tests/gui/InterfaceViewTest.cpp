@@ -630,7 +630,7 @@ TEST_F(InterfaceView, SaveAfterAFailedHeaderSaysWhyThenKeepsThePlay)
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
         messageDraws = 0;
-        pushKey(SDLK_SPACE);   // closes the message that tells the player
+        scriptKeys({SDLK_SPACE});   // closes the message once it is drawn
         EXPECT_FALSE(iface.save());
         EXPECT_NE(iface.lastMessage().find(std::strerror(EIO)), std::string::npos) << iface.lastMessage();
         EXPECT_GT(messageDraws, 0) << "no message drawn";

@@ -5,6 +5,7 @@
 
 #include "core/GameConfig.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "screens/TitleMenu.h"
 
 #include <fcntl.h>
@@ -173,6 +174,39 @@ TEST_F(TitleMenuTest, TakenNameAsksBeforeReplacing) {
     EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_START);
     EXPECT_EQ(readFile("savegame/HERO"), kTemplateBytes);
     EXPECT_EQ(readFile("savegame/Hero2"), "other");
+}
+
+// The template is copied under a name of its own: files of the save folder
+// whose names a copy might take ("HERO.new" beside the quest HERO, one named
+// as the copies are) stay as they are, for a new quest and for one replaced,
+// and no copy is left behind.
+TEST_F(TitleMenuTest, NewQuestLeavesEveryOtherFileOfTheFolderAlone) {
+    const std::string copyName = ".new-quest-" + std::to_string(::getpid()) + "-0";
+    writeFile("savegame/HERO.new", "another quest");
+    writeFile("savegame/" + copyName, "a file of its own");
+    TitleMenu_C menu(1024, 768);
+    auto folder = [] {
+        std::string names;
+        for (const vell::DirEntry& e : vell::listDir("savegame"))
+            names += e.name + "|";
+        return names;
+    };
+    for (const char* answer : {"", "y"}) { // new, then replaced
+        SCOPED_TRACE(*answer ? "replaced" : "new");
+        writeFile("savegame/HERO", "progress");
+        if (!*answer)
+            std::remove("savegame/HERO");
+        pushKey(SDLK_SPACE);
+        pushKey(SDLKey('n'));
+        keys("hero");
+        pushKey(SDLK_RETURN);
+        keys(answer);
+        EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_START);
+        EXPECT_EQ(readFile("savegame/HERO"), kTemplateBytes);
+        EXPECT_EQ(readFile("savegame/HERO.new"), "another quest");
+        EXPECT_EQ(readFile("savegame/" + copyName), "a file of its own");
+        EXPECT_EQ(folder(), copyName + "|HERO|HERO.new|");
+    }
 }
 
 // Back from the question to the name: the typed name shows its cursor again.
