@@ -4,6 +4,8 @@
 // adventurers of the hall when monsters join the party.
 #include "RunGame.h"
 
+#include "platform/Files.h"
+
 #include <sys/resource.h>
 
 using namespace rungame;
@@ -205,6 +207,36 @@ TEST_F(RunQuestRecordsTest, ReadOnlyQuestIsPlayedButNeverWritten)
     ASSERT_EQ(::stat(quest.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_NE(gameErrors().find("read-only"), std::string::npos) << gameErrors();
+    masterITL.clear();
+}
+
+// A file of the save folder named as the quest and ".new" (another quest,
+// kept there by its owner) stays as it is when New Game makes the quest and
+// when it replaces it; no copy of the template is left behind.
+TEST_F(RunQuestRecordsTest, NewGameLeavesAFileNamedAfterTheQuestAlone)
+{
+    guardSeconds_ = 2 * kGuardSeconds;
+    const std::string other = dir_ + "/savegame/RN1.new";
+    testfiles::writeFile(other, "another quest");
+    for (const char* replace : {"", "y"}) {
+        SCOPED_TRACE(*replace ? "replaced" : "new");
+        Shot shot;
+        newQuest("r n 1");
+        ASSERT_FALSE(HasFatalFailure());
+        if (*replace)
+            keys(replace); // yes to the question before replacing
+        ventureForth(kParty, shot);
+        ASSERT_FALSE(HasFatalFailure());
+        quit();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(readFile(other), "another quest");
+        EXPECT_EQ(namesOf(savedParty(dir_ + "/savegame/RN1", dir_)),
+                  (std::vector<std::string>{"Bran", "Ysolde", "Tamsin", "Corvin", "Liesel"}));
+        std::vector<std::string> files;
+        for (const vell::DirEntry& e : vell::listDir(dir_ + "/savegame"))
+            files.push_back(e.name);
+        EXPECT_EQ(files, (std::vector<std::string>{"RN1", "RN1.new"}));
+    }
     masterITL.clear();
 }
 
