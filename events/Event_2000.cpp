@@ -301,7 +301,7 @@ void Event_2000_C::removeDeadMonsters()
     for (int i = 0; i < party->getCount();) {
         bl3dPartyChar* m = party->getMember(i);
         if (m && m->isJoinedMonster() && m->getCurHP() < 1)
-            party->removeAt(i);
+            party->letMonsterGo(i, bl3dParty::Overflow::CarryAnyway);
         else
             ++i;
     }

@@ -173,7 +173,7 @@ void Event_4000_C::finish()
     for (int i = party->getCount() - 1; i >= 0; --i) {
         const bl3dPartyChar* m = party->getMember(i);
         if (m->isJoinedMonster() && m->isDead())
-            party->removeAt(i);
+            party->letMonsterGo(i, bl3dParty::Overflow::CarryAnyway);
     }
     setWorldVar(tagkey::CombatDelay, combatDelay_);
     // A game that quit on the victory screen leaves its chest music too.

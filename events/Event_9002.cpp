@@ -88,9 +88,11 @@ int Event_9002_C::invoke(Interface_C*)
     for (int k = 0; k < party->getCount();) {
         bl3dPartyChar* m = party->getMember(k);
         // Nobody leaves in the middle of a fight (the fight puts its party
-        // back together at its end): the next hour lets it go.
-        if (expired(*m, now) && !enemyList.isInCombat()) {
-            party->removeAt(k); // the next member moves into slot k
+        // back together at its end) nor while a building serves the party
+        // (it holds its members across the time its services take): the
+        // next hour lets it go.
+        if (expired(*m, now) && !enemyList.isInCombat() && !bl3dParty::membersHeld()) {
+            party->letMonsterGo(k, bl3dParty::Overflow::CarryAnyway); // the next member moves into slot k
             continue;
         }
         if (m->getCurHP() > 0)

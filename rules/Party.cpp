@@ -1,6 +1,9 @@
 #include "rules/Party.h"
 
 #include "core/MemStream.h"
+#include "core/PtrList.h"
+#include "rules/Inventory.h"
+#include "rules/Item.h"
 #include "rules/PartyChar.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@ bl3dParty* party = nullptr;
 
 namespace {
 PartyHall_C* hall = nullptr;
+int holds = 0;
 
 // A joined or summoned monster, as opposed to an adventurer of the hall.
 bool isMonster(const bl3dPartyChar& m) {
@@ -109,6 +113,100 @@ bl3dPartyChar* bl3dParty::detachAt(int index) {
 }
 
 void bl3dParty::removeAt(int index) { delete detachAt(index); }
+
+namespace {
+// The items a member can still take: room in its pack and room in all,
+// whichever is less.
+int itemRoom(const bl3dPartyChar& m, const inv::Limits_S& limits)
+{
+    return std::max(0, std::min(limits.maxPack - m.getPack()->count(), limits.maxItems - m.getItemCount()));
+}
+} // namespace
+
+std::vector<bl3dPartyChar*> bl3dParty::heirs(int leaving) const
+{
+    std::vector<bl3dPartyChar*> out;
+    for (const bool monsters : {false, true})
+        for (int i = 0; i < count_; ++i)
+            if (i != leaving && members_[i] && isMonster(*members_[i]) == monsters)
+                out.push_back(members_[i]);
+    return out;
+}
+
+Leftovers_S bl3dParty::leftBehind(int index) const
+{
+    Leftovers_S out;
+    const bl3dPartyChar* leaver = index < count_ ? getMember(index) : nullptr;
+    if (!leaver)
+        return out;
+    const inv::Limits_S limits = inv::worldLimits();
+    int room = 0;
+    int64_t purseRoom = 0;
+    for (const bl3dPartyChar* h : heirs(index)) {
+        room += itemRoom(*h, limits);
+        purseRoom += std::max<int64_t>(0, int64_t(INT32_MAX) - h->rawGold());
+    }
+    // The items go in the leaver's order: those past the room stay.
+    for (int pos = room; pos < leaver->getItemCount(); ++pos)
+        if (const bl3dItem* item = findItemAt(*leaver, pos).item)
+            out.items.push_back(item);
+    out.gold = std::max<int64_t>(0, leaver->rawGold() - purseRoom);
+    return out;
+}
+
+void bl3dParty::letMonsterGo(int index, Overflow overflow)
+{
+    std::unique_ptr<bl3dPartyChar> leaver(detachAt(index));
+    if (!leaver)
+        return;
+    const inv::Limits_S limits = inv::worldLimits();
+    const std::vector<bl3dPartyChar*> takers = heirs(-1);
+    // Each item to its taker first; then onto the packs, last first, so that
+    // each pack shows its new items in the leaver's order.
+    std::vector<std::pair<bl3dPartyChar*, bl3dItem*>> handed;
+    std::vector<int> room, given(takers.size(), 0);
+    for (const bl3dPartyChar* t : takers)
+        room.push_back(itemRoom(*t, limits));
+    while (bl3dItem* item = takeItemAt(*leaver, 0)) {
+        size_t k = 0;
+        while (k < takers.size() && given[k] >= room[k])
+            ++k;
+        if (k == takers.size() && overflow == Overflow::CarryAnyway && !takers.empty()) {
+            // Past the limits: to the one who carries the least, counting
+            // what this handing out gave already.
+            auto load = [&](size_t j) { return takers[j]->getItemCount() + given[j]; };
+            k = 0;
+            for (size_t j = 1; j < takers.size(); ++j)
+                if (load(j) < load(k))
+                    k = j;
+        }
+        if (k < takers.size()) {
+            ++given[k];
+            handed.emplace_back(takers[k], item);
+        } else {
+            delete item;
+        }
+    }
+    for (auto it = handed.rbegin(); it != handed.rend(); ++it)
+        if (it->first->getPack()->pushFront(it->second) != 0)
+            delete it->second;
+    spreadGold(leaver->rawGold());
+    forgetMonsterRecord(leaver->getName());
+}
+
+void bl3dParty::forgetMonsterRecord(const char* name) const
+{
+    if (!hall || !name || !hall->hasEntry(name))
+        return;
+    // An unreadable record may be anyone's: it stays.
+    const std::unique_ptr<bl3dPartyChar> held = hall->loadMember(name);
+    if (held && isMonster(*held))
+        hall->removeMember(name);
+}
+
+bl3dParty::Hold_C::Hold_C() { ++holds; }
+bl3dParty::Hold_C::~Hold_C() { --holds; }
+bool bl3dParty::membersHeld() { return holds > 0; }
 
 bool bl3dParty::swap(int a, int b) {
     if (a < 0 || b < 0 || a >= MAX_PARTY || b >= MAX_PARTY || a == b)

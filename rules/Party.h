@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+class bl3dItem;
 class bl3dMonsterType;
 class bl3dPartyChar;
 
@@ -25,6 +27,18 @@ public:
     // Whether a record of that name is kept, readable or not.
     // (By default: whether a record of that name can be read.)
     virtual bool hasEntry(const char* name);
+    // Deletes the record of that name; false when it could not (by
+    // default a hall keeps every record).
+    virtual bool removeMember(const char* /*name*/) { return false; }
+};
+
+// What a monster leaving the party would leave behind: the items that no
+// member who stays has room for (in the leaver's item order, see
+// rules/Inventory.h), and the gold that no purse of theirs can hold.
+struct Leftovers_S {
+    std::vector<const bl3dItem*> items;
+    int64_t gold = 0;
+    bool empty() const { return items.empty() && gold <= 0; }
 };
 
 class bl3dParty : public Storable_C {
@@ -74,6 +88,35 @@ public:
     bool hasMonsterOf(const bl3dMonsterType* type) const;
     void removeAt(int index);
     bl3dPartyChar* detachAt(int index);
+
+    // --- a monster leaving for good (dismissed, dead, its time up) -------------
+    // Nothing it holds is lost with it: its gold is shared out among the
+    // members who stay, its items go one by one (in its item order) onto the
+    // pack of the first member with room (the adventurers in party order,
+    // then the other monsters); its own record in the hall goes too, so that
+    // its name is free again (an adventurer's record of that name stays).
+    enum class Overflow {
+        LeaveBehind,   // what no one has room for is deleted (the player agreed)
+        CarryAnyway,   // it goes, past the limits, to the member with the fewest items
+    };
+    // What letMonsterGo(index, LeaveBehind) would leave behind; empty for an
+    // index out of range.
+    Leftovers_S leftBehind(int index) const;
+    // The member at index leaves, as above; nothing for an index out of
+    // range.
+    void letMonsterGo(int index, Overflow overflow);
+
+    // While a building serves the party, its services let time pass with a
+    // member in hand: the hourly upkeep lets nobody go (a summons whose time
+    // is up stays until a later hour) while a hold lives. Holds nest.
+    class Hold_C {
+    public:
+        Hold_C();
+        ~Hold_C();
+        Hold_C(const Hold_C&) = delete;
+        Hold_C& operator=(const Hold_C&) = delete;
+    };
+    static bool membersHeld();
     // Exchanges the members of places a and b (0..7) whatever the count;
     // false and nothing changed when either is out of 0..7 or a equals b.
     bool swap(int a, int b);
@@ -105,6 +148,12 @@ private:
     // "<base> 2", "<base> 3", ...: the first that neither a member nor the
     // hall has.
     std::string freeName(const char* base) const;
+    // Who takes what a leaving member carried, in the order they are asked:
+    // the adventurers in party order, then the monsters; all but the member
+    // at `leaving` (-1: all).
+    std::vector<bl3dPartyChar*> heirs(int leaving) const;
+    // Deletes the hall's record of that name when it holds a monster.
+    void forgetMonsterRecord(const char* name) const;
 
     bl3dPartyChar* members_[MAX_PARTY] = {};
     uint8_t count_ = 0;

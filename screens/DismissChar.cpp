@@ -2,11 +2,12 @@
 
 #include "core/MemberKeys.h"
 #include "core/ModalLoop.h"
+#include "core/RefStr.h"
+#include "rules/Item.h"
 #include "rules/Party.h"
 #include "rules/PartyChar.h"
 #include "screens/PaneScreen.h"
 #include "world/PaneText.h"
-#include "screens/RosterList.h"
 #include "world/Interface.h"
 
 #include <SDL.h>
@@ -36,6 +37,7 @@ private:
 
     int index_ = 0;
     std::string name_;
+    std::string leftBehind_;   // what the chosen member would leave behind
 };
 
 DismissScreen_C& S()
@@ -44,23 +46,30 @@ DismissScreen_C& S()
     return screen;
 }
 
-// Deletes the roster entry of that name when it holds a monster; an
-// adventurer's entry of the same name stays.
-void forgetMonster(const std::string& name)
+// What the member would leave behind, as the question tells it; empty when
+// the others take everything.
+std::string leftBehindText(int index)
 {
-    DirHandle_C roster = openRoster();
-    if (!roster || !roster->hasEntry(name.c_str()))
-        return;
-    std::unique_ptr<bl3dPartyChar> stored = loadRosterChar(*roster, name.c_str());
-    if (stored && (isMonsterClass(stored->getClassId()) || !stored->isPC()))
-        roster->remove(name.c_str());
+    const Leftovers_S left = party ? party->leftBehind(index) : Leftovers_S{};
+    if (left.empty())
+        return std::string();
+    std::string list;
+    if (left.gold > 0)
+        list = std::to_string(left.gold) + " gold";
+    for (const bl3dItem* item : left.items) {
+        RefStr_C name;
+        item->getDisplayName(name);
+        list += (list.empty() ? "" : ", ") + std::string(name.c_str());
+    }
+    return "These stay behind, as no one has room for them: " + list + ".";
 }
 
 void DismissScreen_C::dismiss()
 {
+    // Its gold and what the others have room for stay with the party; the
+    // question said what does not.
     if (party && index_ < party->getCount())
-        party->removeAt(index_);
-    forgetMonster(name_);
+        party->letMonsterGo(index_, bl3dParty::Overflow::LeaveBehind);
     setState(DismissChar_C::DONE);
 }
 
@@ -73,6 +82,7 @@ void DismissScreen_C::choose(int sym)
     }
     index_ = memberSlotOfKey(sym);
     name_ = m->getName();
+    leftBehind_ = leftBehindText(index_);
     setState(m->isMonster() || m->isJoinedMonster() ? DismissChar_C::CONFIRM : DismissChar_C::REFUSED);
 }
 
@@ -89,7 +99,11 @@ void DismissScreen_C::drawState(PaneText_C& pane)
         pane.line(0, "(SPACE) to Continue", SDLK_SPACE);
         break;
     case DismissChar_C::CONFIRM:
-        pane.wrapped(1, ("Are you sure you want to dismiss " + name_ + "?").c_str());
+        {
+            const int lines = pane.wrapped(1, ("Are you sure you want to dismiss " + name_ + "?").c_str());
+            if (!leftBehind_.empty())
+                pane.wrapped(2 + lines, leftBehind_.c_str());
+        }
         pane.line(-1, "(Y)es", 'y');
         pane.line(0, "(N)o", 'n');
         break;

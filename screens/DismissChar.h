@@ -2,7 +2,10 @@
 // that is a monster (one that joined or was summoned): it leaves the party
 // and its own roster entry is deleted. A player character is refused ("%s
 // is not a monster!"); a roster entry of the same name that holds an
-// adventurer is left alone.
+// adventurer is left alone. What the monster carries stays with the party
+// (bl3dParty::letMonsterGo): its gold, and its items for the members with
+// room; what finds no room is named under the question, before the player
+// agrees to leave it behind.
 #pragma once
 
 class Interface_C;

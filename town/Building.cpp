@@ -2,6 +2,7 @@
 
 #include "audio/MasterAudio.h"
 #include "core/ModalLoop.h"
+#include "rules/Party.h"
 #include "screens/CharView.h"
 #include "world/PaneText.h"
 #include "world/GameWorld.h"
@@ -29,7 +30,12 @@ int Building_C::invoke(Interface_C* iface)
     const bool enteredSound = maserAudio.pushSpecAudio(audioName(), false) == 0;
     if (keepsHours() && !isOpenNow())
         state_ = kClosed;
-    runLoop(!waitsForEvents());
+    {
+        // Its services keep a member in hand while their time passes: nobody
+        // leaves the party on the hour until the visit is over.
+        const bl3dParty::Hold_C serving;
+        runLoop(!waitsForEvents());
+    }
     afterVisit();
     if (emptiesPictureOnLeaving())
         iface->clearULPic();

@@ -12,7 +12,9 @@
 //   is outside them); the building's sound environment is entered; the
 //   modal loop runs: keys go to key(), a redraw request draws display(); ESC
 //   in the menu or SPACE when closed leaves through leave(), which puts the
-//   party on the exit; once the loop ends the upper-left picture is emptied,
+//   party on the exit; while the loop runs, nobody leaves the party on the
+//   hour (bl3dParty::Hold_C: a building may hold a member across the time
+//   its services take); once the loop ends the upper-left picture is emptied,
 //   the sound environment left and the clock advanced by leaveTicks(). Every
 //   visit starts afresh in the menu.
 //

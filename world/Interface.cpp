@@ -615,7 +615,7 @@ void Interface_C::timerPass()
     for (int i = party->getCount() - 1; i >= 0; --i) {
         bl3dPartyChar* m = party->getMember(i);
         if (m && m->isDead() && m->isJoinedMonster())
-            party->removeAt(i);
+            party->letMonsterGo(i, bl3dParty::Overflow::CarryAnyway);
     }
     if (!party->anyoneAlive())
         allDead();

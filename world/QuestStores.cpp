@@ -95,6 +95,14 @@ bool ArchiveHall_C::hasEntry(const char* name)
     return d && !d->isBroken() && d->hasEntry(name);
 }
 
+bool ArchiveHall_C::removeMember(const char* name)
+{
+    if (!hasEntry(name))
+        return false;
+    DirHandle_C d = archive_->openDir("hall");
+    return d && !d->isBroken() && d->remove(name) >= 0;
+}
+
 std::unique_ptr<mapInfo> ArchiveMapStore_C::load(const char* name)
 {
     return loadAs<mapInfo>(archive_, "map", name);

@@ -15,6 +15,7 @@ public:
     bool storeMember(const bl3dPartyChar& member) override;
     std::unique_ptr<bl3dPartyChar> loadMember(const char* name) override;
     bool hasEntry(const char* name) override;
+    bool removeMember(const char* name) override;
 
 private:
     ArchiveFile_C* archive_;

@@ -735,6 +735,25 @@ TEST_F(InterfaceView, DeadMembersMoveBehindTheLiving)
     EXPECT_STREQ(party->getMember(3)->getName(), "Dead2");
 }
 
+// A joined monster that died leaves the party at the main loop's next pass;
+// its gold stays with those who stay.
+TEST_F(InterfaceView, ADeadJoinedMonsterLeavesItsGoldWithTheParty)
+{
+    static int ai = 0;   // stands for its combat AI; never used
+    const int count = party->getCount();
+    const int64_t gold = party->goldSum();
+    auto* grue = new bl3dPartyChar("Grue", CLASS_JOINED, RACE_MONSTER, true, ALIGN_NONE,
+                                   reinterpret_cast<bl3dCombatAI*>(&ai), nullptr);
+    grue->setMaxHP(10);
+    grue->setCurHP(0);
+    grue->rawAddGold(30);
+    ASSERT_TRUE(party->addMonster(grue));
+    iface.timerEvents();
+    EXPECT_EQ(party->getCount(), count);
+    EXPECT_FALSE(party->hasMember("Grue"));
+    EXPECT_EQ(party->goldSum(), gold + 30);
+}
+
 TEST_F(InterfaceView, AllDeadSendsThePartyBackToTheHall)
 {
     iface.newMap("maps/outdoor.cfg");

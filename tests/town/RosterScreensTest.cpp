@@ -5,6 +5,7 @@
 
 #include "core/ScrollList.h"
 #include "core/TagList.h"
+#include "rules/Money.h"
 #include "town/AddChar.h"
 #include "town/BanishChar.h"
 #include "screens/DismissChar.h"
@@ -130,6 +131,7 @@ TEST_F(RosterScreensTest, DismissingSendsAwayMonstersOnly)
     EXPECT_TRUE(shown(0).has("(F1-F8) to Select"));
     EXPECT_TRUE(lastIn(DismissChar_C::REFUSED).has("Ann is not a monster!"));
     EXPECT_TRUE(lastIn(DismissChar_C::CONFIRM).has("Are you sure you want to dismiss Grue?"));
+    EXPECT_FALSE(lastIn(DismissChar_C::CONFIRM).mentions("stay behind")) << "it carries nothing";
 
     // The monster Hob goes; the adventurer Hob stays in the roster.
     script({SDLK_F2, SDLK_y});
@@ -148,6 +150,37 @@ TEST_F(RosterScreensTest, MainViewKeyDOpensTheDismissal)
     ASSERT_FALSE(shown().empty());
     EXPECT_TRUE(shown(0).has("Who do you wish to dismiss?"));
     EXPECT_EQ(party->getCount(), 1);
+}
+
+// A dismissed monster leaves its gold and what the others have room for
+// with the party; the question names what stays behind.
+TEST_F(RosterScreensTest, ADismissedMonsterLeavesItsGoldAndWhatFitsWithTheParty)
+{
+    gameConfig.partyGold = true;
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    bl3dPartyChar& bob = join("Bob", 0x4);
+    ann.rawAddGold(500);
+    bob.rawAddGold(500);
+    bl3dPartyChar* wolf = joinedMonster("Wolf");
+    ASSERT_TRUE(party->addMonster(wolf));
+    ASSERT_TRUE(money::pay(ann, 1)) << "a drink, paid from the pool and the rest shared out over all three";
+    while (ann.getPack()->count() < 8)
+        kit().carry(ann, kit().rope);
+    while (bob.getPack()->count() < 7)
+        kit().carry(bob, kit().rope);
+    kit().carry(*wolf, kit().helm);
+    kit().carry(*wolf, kit().root);   // the wolf's pack: Root, Helm
+    watch([] { return DismissChar_C::getState(); });
+    script({SDLK_F3, SDLK_n, SDLK_F3, SDLK_y});
+    DismissChar_C::run(&iface);
+    const Shown ask = lastIn(DismissChar_C::CONFIRM);
+    EXPECT_TRUE(ask.has("Are you sure you want to dismiss Wolf?"));
+    EXPECT_TRUE(ask.mentions("These stay behind, as no one has room for them")) ;
+    EXPECT_TRUE(ask.mentions("Helm"));
+    EXPECT_FALSE(ask.mentions("Root"));
+    EXPECT_EQ(partyNames(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(ann.getGold(), 999) << "the wolf's share of the pool came back";
+    EXPECT_EQ(partykit::holdings(bob).pack.front(), "Root");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/FileIO.h"
 #include "platform/Random.h"
 #include "rules/Money.h"
+#include "rules/TagKeys.h"
 
 namespace {
 
@@ -410,6 +411,38 @@ TEST_F(ShopTest, TradeThenSaveAndLoadBringsGoldItemsAndStockBack)
     EXPECT_EQ(onShelf(shop.getStock(), kit().sword), 1);
     EXPECT_EQ(onShelf(shop.getStock(), kit().ring), 1);
     EXPECT_EQ(shop.getStock().find(kit().ring)->base, 0);
+}
+
+// A customer whose time runs out during a purchase stays the customer until
+// the visit is over: nobody else is served or charged in its place. The
+// first hour after the visit lets it go, and what it bought and its gold
+// stay with the party.
+TEST_F(ShopTest, ACustomerWhoseTimeRunsOutStaysTheCustomerUntilTheVisitEnds)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    bl3dPartyChar* wolf = joinedMonster("Wolf");
+    ASSERT_TRUE(party->addMonster(wolf));
+    bl3dPartyChar& bob = join("Bob", 0x4);
+    for (bl3dPartyChar* m : {&ann, wolf, &bob})
+        m->rawAddGold(100);
+    setTime(9, 59);
+    wolf->getTagList()->setInt(tagkey::MonExpire, static_cast<int32_t>(now()));
+    gameworld->getEventQueue().clear();
+    gameworld->getEventQueue().enqueue(now() + GameClock_C::TICKS_PER_MINUTE, createTimedEvent(EVENT_HOURLY).release());
+    Event_1011_C shop(&params_);
+    visitBuilding(shop, {SDLK_F2, SDLK_b, SDLK_m, SDLK_RETURN, SDLK_y, SDLK_RETURN, SDLK_y, SDLK_ESCAPE, SDLK_ESCAPE,
+                         SDLK_ESCAPE, SDLK_ESCAPE});
+    EXPECT_EQ(gameworld->getClock().getHour(), 10u);
+    EXPECT_EQ(gold(*wolf), 90) << "the wolf paid for both ropes";
+    EXPECT_EQ(gold(bob), 100) << "Bob was never served";
+    EXPECT_EQ(holdings(*wolf).pack, (std::vector<std::string>{"Rope", "Rope"}));
+    EXPECT_TRUE(holdings(bob).pack.empty());
+    EXPECT_TRUE(lastIn(Shop_C::BUY_LIST).has("Gold: 90"));
+
+    gameworld->getClock().advance(static_cast<int>(GameClock_C::TICKS_PER_HOUR));
+    EXPECT_EQ(partyNames(), (std::vector<std::string>{"Ann", "Bob"})) << "the next hour after the visit";
+    EXPECT_EQ(holdings(ann).pack, (std::vector<std::string>{"Rope", "Rope"}));
+    EXPECT_EQ(gold(ann) + gold(bob), 290);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "rules/PartyChar.h"
 #include "rules/StatBlock.h"
+#include "rules/TagKeys.h"
 #include "screens/CharView.h"
 #include "town/Event_1002.h"
 
@@ -429,6 +430,34 @@ TEST_F(TempleTest, F1InTheMenuShowsTheMembersSheet)
     visit({SDLK_F1, SDLK_ESCAPE, SDLK_ESCAPE});
     EXPECT_GT(sheets, 0) << "F1 opened no character sheet";
     EXPECT_EQ(last().state, Event_1002_C::MENU) << "back in the menu after the sheet";
+}
+
+// A summons whose time runs out while the Temple heals it stays until the
+// visit is over (the Temple holds its patient while the healing's time
+// passes); the first hour after the visit lets it go.
+TEST_F(TempleTest, ASummonsWhoseTimeRunsOutDuringItsHealingStaysUntilTheVisitEnds)
+{
+    join("Ann", 0x4);
+    bl3dPartyChar* wolf = joinedMonster("Wolf");
+    ASSERT_TRUE(party->addMonster(wolf));
+    wolf->setMaxHP(200);
+    wolf->setCurHP(100);   // 100 missing: 500 gold and 25 ticks
+    wolf->rawAddGold(500);
+    setTime(9, 55);
+    setAttr(*wolf, tagkey::MonExpire, static_cast<int32_t>(now() + 4));
+    gameworld->getEventQueue().clear();
+    gameworld->getEventQueue().enqueue(now() + 5 * GameClock_C::TICKS_PER_MINUTE,
+                                       createTimedEvent(EVENT_HOURLY).release());
+    visit({SDLK_h, SDLK_w, SDLK_F2, SDLK_y, SDLK_SPACE, SDLK_ESCAPE});
+    EXPECT_TRUE(lastIn(Event_1002_C::HEALED).has("Wolf is miraculously healed!"));
+    EXPECT_EQ(gameworld->getClock().getHour(), 10u);
+    ASSERT_EQ(party->getCount(), 2);
+    EXPECT_EQ(party->getMember(1), wolf);
+    EXPECT_EQ(wolf->getCurHP(), 200);
+    EXPECT_EQ(gold(*wolf), 0);
+
+    gameworld->getClock().advance(static_cast<int>(GameClock_C::TICKS_PER_HOUR));
+    EXPECT_EQ(partyNames(), std::vector<std::string>{"Ann"}) << "the next hour after the visit";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // without them gets them back when it is read.
 #include "WorldTestUtil.h"
 
+#include "support/PartyKit.h"
+
 #include "events/Event_9000.h"
 #include "events/Event_9002.h"
 #include "app/GameEvents.h"
@@ -269,6 +271,43 @@ TEST_F(UpkeepTest, NobodyLeavesInTheMiddleOfAFight)
     enemyList.setInCombat(false);
     ASSERT_EQ(members.getCount(), 1);
     EXPECT_EQ(members.getMember(0), wolf);
+    hourly(at(15, 0));
+    EXPECT_EQ(members.getCount(), 0);
+}
+
+// A creature whose time is up leaves what it carries with the party: its
+// gold and its items go to those who stay.
+TEST_F(UpkeepTest, AnExpiredCreatureLeavesWhatItCarriesWithTheParty)
+{
+    partykit::PartyKit kit;
+    const uint32_t now = at(14, 0);
+    bl3dPartyChar* ada = add("Ada", SQUIRE);
+    ada->rawAddGold(10);
+    bl3dPartyChar* wolf = add("Wolf", JOINED);
+    wolf->getTagList()->setInt(tagkey::MonExpire, static_cast<int32_t>(now - 1));
+    wolf->rawAddGold(30);
+    kit.carry(*wolf, kit.rope);
+    hourly(now);
+    ASSERT_EQ(members.getCount(), 1);
+    EXPECT_EQ(ada->rawGold(), 40);
+    EXPECT_EQ(partykit::holdings(*ada).pack, std::vector<std::string>{"Rope"});
+    while (members.getCount() > 0) // before the kit's item types go
+        members.removeAt(0);
+}
+
+// While a building serves the party (it may hold a member across the time
+// its services take) the creature stays; the next hour after lets it go.
+TEST_F(UpkeepTest, NobodyLeavesWhileABuildingServesTheParty)
+{
+    const uint32_t now = at(14, 0);
+    bl3dPartyChar* wolf = add("Wolf", JOINED, 5);
+    wolf->getTagList()->setInt(tagkey::MonExpire, static_cast<int32_t>(now - 1));
+    {
+        const bl3dParty::Hold_C serving;
+        hourly(now);
+        ASSERT_EQ(members.getCount(), 1);
+        EXPECT_EQ(members.getMember(0), wolf);
+    }
     hourly(at(15, 0));
     EXPECT_EQ(members.getCount(), 0);
 }
