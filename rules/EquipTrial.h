@@ -14,6 +14,6 @@ struct EquipTrial_S {
     std::vector<uint64_t> pack;
     // The item for each equipment slot, 0 for an empty slot.
     std::array<uint64_t, SLOTS> equip{};
-    // True when the player equipped or unequipped something in the trial.
+    // True when the player equipped or unequipped (or tried to) in the trial.
     bool changed = false;
 };

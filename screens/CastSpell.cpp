@@ -235,10 +235,9 @@ void CastScreen_C::spellList(int sym)
     if (moveListByKey(shown, sym, true)) {
         vell::pushRedraw();
     } else if (sym == SDLK_RETURN) {
-        // An empty list has no line to take.
-        if (!shown || shown->selected() < 0)
-            return;
-        choose(caster->actions2()->getAction(shown->selectedValue()));
+        // An empty list has no line to take: no spell is known.
+        const bool none = !shown || shown->selected() < 0;
+        choose(none ? nullptr : caster->actions2()->getAction(shown->selectedValue()));
     } else if (sym == SDLK_ESCAPE) {
         setState(CastSpell_C::DONE);
     }

@@ -318,8 +318,11 @@ bool CharViewScreen_C::inventoryKey(int sym)
     case 'u':
         if (!edit || v == 0)
             return false;
-        if (sym == 'e' ? inv::equip(*member, v - 1) : inv::unequip(*member, v - 1, inv::worldLimits()))
-            changed = true;
+        if (sym == 'e')
+            inv::equip(*member, v - 1);
+        else
+            inv::unequip(*member, v - 1, inv::worldLimits());
+        changed = true;
         rebuildInvList();
         return true;
     case 'j':

@@ -20,7 +20,7 @@ public:
     bl3dPartyChar* member = nullptr;
     bool allowEdit = false;
     bool trial = false;     // inside charView
-    bool changed = false;   // an item was equipped or unequipped
+    bool changed = false;   // 'e' or 'u' was pressed on an item
     std::unique_ptr<ScrollInvList_C> invList;
     std::unique_ptr<ScrollList_C> spellList;
     std::unique_ptr<ScrollPane_C> detail;

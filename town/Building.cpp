@@ -48,7 +48,7 @@ int Building_C::invoke(Interface_C* iface)
 
 void Building_C::drawPage(PaneText_C& pane)
 {
-    if (state_ == kClosed) {
+    if (showsClosedPage()) {
         pane.wrapped(1, closedText());
         pane.line(0, "(SPACE) to Continue", SDLK_SPACE);
     } else {
@@ -60,7 +60,7 @@ void Building_C::drawPic()
 {
     if (!iface_)
         return;
-    iface_->setULPic(state_ == kClosed ? "Closed" : pictureName());
+    iface_->setULPic(showsClosedPage() ? "Closed" : pictureName());
     iface_->drawULPic();
 }
 

@@ -79,6 +79,9 @@ protected:
     virtual const char* closedText() const { return ""; }
     // Whether leaving empties the upper-left picture (a shop leaves it).
     virtual bool emptiesPictureOnLeaving() const { return true; }
+    // Whether the closed page is shown: in kClosed, unless the building
+    // shows a page of its own there (still left by SPACE).
+    virtual bool showsClosedPage() const { return state_ == kClosed; }
 
     // --- the building's screen ---------------------------------------------------
     // drawState (never called when closed), handleKey (never called when

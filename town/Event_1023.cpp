@@ -58,7 +58,7 @@ bool Event_1023_C::nobodyCanRead()
 
 int Event_1023_C::shownState() const
 {
-    return state_ > 0 && state_ != kClosed && nobodyCanRead() ? ILLITERATE : state_;
+    return state_ > 0 && nobodyCanRead() ? ILLITERATE : state_;
 }
 
 const char* Event_1023_C::pictureName() const

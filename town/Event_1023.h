@@ -9,7 +9,8 @@
 // key is handled (the key is then spent on showing the closed screen).
 // Only a party with a member whose current stat 1 is above 12 and who is
 // neither stunned, asleep, stone nor blind may read: otherwise the screen
-// shows ILLITERATE, and the next key puts the Arcanium in it.
+// shows ILLITERATE, closed or not, and the next key puts the Arcanium in it
+// (SPACE leaves).
 //
 // States: below (State), and the frame's closed state. Lists and text panes
 // are built by the keys that enter their states, never by a redraw.
@@ -46,8 +47,7 @@ public:
 
     // True unless a member can read (above).
     static bool nobodyCanRead();
-    // The state shown: ILLITERATE while nobody can read (but in state 0 and
-    // closed).
+    // The state shown: ILLITERATE while nobody can read (but in state 0).
     int shownState() const;
 
     const ArcaniumCatalogue_S& catalogue() const { return catalogue_; }
@@ -64,6 +64,7 @@ protected:
     int leaveTicks() const override { return kLeave; }
     bool waitsForEvents() const override { return false; }
     const char* closedText() const override;
+    bool showsClosedPage() const override { return state_ == kClosed && !nobodyCanRead(); }
 
     void drawState(PaneText_C& pane) override;
     void handleKey(int sym, SDLMod mod) override;

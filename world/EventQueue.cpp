@@ -138,7 +138,7 @@ bool EventQueue_C::read(MemStream_C& s)
         node->due = due;
         node->serial = entrySerial;
         node->event = event.release();
-        insertNode(node); // stored in due order, so this appends
+        insertNode(node); // appends a queue stored in due order; puts a damaged one in order
     }
     return true;
 }

@@ -197,14 +197,17 @@ TEST_F(CastSpellTest, FromTheListOnAChosenMember)
     EXPECT_EQ(mark.target, &bob);
     EXPECT_TRUE(lastIn(CastSpell_C::CAST).has("Marked."));
 
-    // A caster who knows no spell has an empty list: RETURN does nothing.
+    // A caster who knows no spell has an empty list: RETURN finds no spell
+    // to cast, and SPACE leaves.
     join("Dot", 0x100);
     forget();
-    script({SDLK_F3, SDLK_TAB, quiet(SDLK_RETURN), SDLK_ESCAPE});
+    script({SDLK_F3, SDLK_TAB, SDLK_RETURN, SDLK_SPACE});
     CastSpell_C::run(&iface);
     ASSERT_NE(CastSpell_C::getSpellList(), nullptr);
     EXPECT_EQ(CastSpell_C::getSpellList()->getNumLines(), 0);
-    EXPECT_EQ(shown().size(), 4u);
+    EXPECT_EQ(lastIn(CastSpell_C::UNKNOWN_SPELL).state, CastSpell_C::UNKNOWN_SPELL);
+    EXPECT_TRUE(last().has("Dot does not know that spell!"));
+    EXPECT_EQ(CastSpell_C::getState(), CastSpell_C::DONE);
 }
 
 TEST_F(CastSpellTest, TheMagiciansPortalTakesItsStepsAndMovesTheParty)

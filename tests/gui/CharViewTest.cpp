@@ -324,12 +324,23 @@ TEST_F(CharViewTest, TrialHandsBackTheArrangementAndRestoresTheMember)
     EXPECT_TRUE(shown(0).has("(ESCAPE) to Exit"));
     EXPECT_EQ(CharView_C::getMember(), nullptr);
 
-    // A trial that moves nothing says so.
+    // A trial without 'e' or 'u' says so.
     EquipTrial_S none;
     script({SDLK_DOWN, SDLK_x, SDLK_SPACE, SDLK_ESCAPE});
     CharView_C::charView(&ann, &iface, none, CharView_C::STATE_INVENTORY, true);
     EXPECT_FALSE(none.changed);
     EXPECT_EQ(none.equip[SLOT_HEAD], helm->getSerial());
+    EXPECT_EQ(holdings(ann), before);
+
+    // 'e' on a worn item and 'u' on a pack item move nothing, but count as
+    // a change: the arrangement handed back is the member's own.
+    EquipTrial_S same;
+    script({SDLK_e, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_u, SDLK_ESCAPE});
+    CharView_C::charView(&ann, &iface, same, CharView_C::STATE_INVENTORY, true);
+    EXPECT_TRUE(same.changed);
+    for (int s = 0; s < SLOT_COUNT; ++s)
+        EXPECT_EQ(same.equip[size_t(s)], ann.getSlotItem(s) ? ann.getSlotItem(s)->getSerial() : 0u) << "slot " << s;
+    EXPECT_EQ(same.pack, (std::vector<uint64_t>{sword->getSerial(), tower->getSerial(), rope->getSerial()}));
     EXPECT_EQ(holdings(ann), before);
 }
 

@@ -286,6 +286,15 @@ TEST_F(EventSquares, TimerFlagIsClearedAfterThePass)
     run({});   // the loop's first pass runs the timer pass, then ESC
     EXPECT_EQ(clockwork->runs, 1);
     EXPECT_FALSE(iface.isTimerPending());
+
+    // A pass run directly, as a rest's step runs it after its advance,
+    // leaves no pass pending either: the main loop does not roll again for
+    // time that has had its pass (a fight after every resting fight).
+    gameworld->getClock().advance(1);
+    ASSERT_TRUE(iface.isTimerPending());
+    iface.timerEvents();
+    EXPECT_EQ(clockwork->runs, 2);
+    EXPECT_FALSE(iface.isTimerPending());
 }
 
 // A building whose class this game does not have yet stands in by putting

@@ -187,6 +187,19 @@ TEST_F(ArcaniumTest, OnlyAConsciousLiterateMemberReads)
     EXPECT_EQ(shown(3).state, Event_1023_C::ILLITERATE);
     EXPECT_EQ(a.getState(), 0);
     EXPECT_EQ(now(), t0 + 5);
+
+    // At night, too, a party that cannot read is told so, and SPACE leaves.
+    forget();
+    setTime(3);
+    Event_1023_C night(&params_);
+    watch([&] { return night.shownState(); });
+    script({SDLK_SPACE});
+    night.invoke(&iface);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_EQ(shown(0).state, Event_1023_C::ILLITERATE);
+    EXPECT_TRUE(shown(0).mentions("I'm sorry, but it appears no conscious member of your party is literate."));
+    EXPECT_FALSE(shown(0).mentions("retired for the night"));
+    EXPECT_EQ(night.getState(), 0);
 }
 
 TEST_F(ArcaniumTest, EmptyMissingAndDamagedCatalogues)

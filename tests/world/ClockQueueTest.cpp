@@ -344,6 +344,38 @@ TEST_F(QueueTest, ReadBuildsRegisteredClassesAndDropsUnknownTypes)
     EXPECT_EQ(log, (std::vector<std::string>{"fizzle"}));
 }
 
+// A stored queue out of due order (a damaged or edited save) is put in
+// order: an entry due later never holds back one that is due.
+TEST_F(QueueTest, ReadPutsAStoredQueueInDueOrder)
+{
+    static std::vector<std::string>* made;
+    made = &log;
+    registerTimedEvent(EVENT_EXPIRE_FIZZLE, [] {
+        return std::unique_ptr<Event_C>(new ProbeEvent(EVENT_EXPIRE_FIZZLE, made, "fizzle"));
+    });
+    registerTimedEvent(EVENT_EXPIRE_MAGLT, [] {
+        return std::unique_ptr<Event_C>(new ProbeEvent(EVENT_EXPIRE_MAGLT, made, "light"));
+    });
+    MemStream_C s;
+    s.writeInt32(9);
+    s.writeInt32(3);
+    const int32_t entries[3][3] = {
+        {5000, 7, EVENT_EXPIRE_FIZZLE}, {1001, 8, EVENT_EXPIRE_MAGLT}, {5000, 9, EVENT_EXPIRE_MAGLT}};
+    for (const auto& e : entries)
+        for (int32_t v : e)
+            s.writeInt32(v);
+    ASSERT_TRUE(queue.read(s));
+    ASSERT_EQ(queue.count(), 3);
+    EXPECT_EQ(queue.head()->serial, 8);
+    clock.setTicks(1001);
+    runDue();
+    EXPECT_EQ(log, (std::vector<std::string>{"light"})) << "the entry due at 1001 ran";
+    clock.setTicks(5000);
+    runDue();
+    EXPECT_EQ(log, (std::vector<std::string>{"light", "fizzle", "light"})) << "equal ticks keep the stored order";
+    EXPECT_TRUE(queue.empty());
+}
+
 TEST_F(QueueTest, ShortOrLyingStreamsLeaveTheQueueEmpty)
 {
     queue.enqueue(1500, probe("kept?"));
