@@ -174,10 +174,12 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(ann.getCurSP(), 10) << "once a day";
     EXPECT_TRUE(shown().empty()) << "and quiet until the next";
 
-    // The nest: the fight (won), the chest.
+    // The nest: the fight (won), the bitten named (the seeded saves fail),
+    // the chest.
     started().clear();
     standInResult() = 0;
-    enter("ratnest", {SDLK_SPACE, SDLK_SPACE});
+    enter("ratnest", {SDLK_SPACE, SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_EQ(gameworld->getVar("WardenQuest"), 2);
     ASSERT_EQ(started().size(), 2u);
     EXPECT_EQ(started()[0].type, EVENT_COMBAT);
@@ -305,8 +307,10 @@ TEST_F(ShippedScripts, TheWardenPaysOnlyTheQuestHeGaveAndOnlyTheLiving)
     bl3dPartyChar& bo = join("Bo", 0x4);
     const int32_t xp0 = ann.getXP();
 
-    // The nest first: won, its chest opened.
-    enter("ratnest", {SDLK_SPACE, SDLK_SPACE});
+    // The nest first: won (the bitten named: the seeded saves fail), its
+    // chest opened.
+    enter("ratnest", {SDLK_SPACE, SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_EQ(gameworld->getVar("RatNest"), 2);
     EXPECT_EQ(gameworld->getVar("WardenQuest"), 0) << "the nest gave itself the Warden's quest";
     forget();
