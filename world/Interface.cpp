@@ -685,6 +685,8 @@ void Interface_C::allDead()
 
 bool Interface_C::carryToHall(const EventParams_S* exit)
 {
+    if (party)
+        tellPoisonDeaths();   // a script's fall goes straight to the Hall
     const Map_C* now = getCurrentMap();
     if ((!now || std::strcmp(now->getFileName(), ra2dGameWorld::START_MAP) != 0)
         && !newMap(ra2dGameWorld::START_MAP))

@@ -89,6 +89,27 @@ TEST_F(ScriptedEvent, ThePoisonedAreNamedBeforeWhatTheScriptStartsOrWhenItEnds)
     EXPECT_EQ(poisonPages(shown()), 0u);
 }
 
+// A party that the poison kills to the last while a script runs (its chest
+// lets time pass) is told whom it killed before it is carried to the Hall.
+TEST_F(ScriptedEvent, ThePoisonsLastVictimsAreNamedBeforeTheHall)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    ann.setCurHP(2);
+    ann.poison(100, 1, 1, 4, 10, false);
+    std::string toldBeforeTheHall;
+    duringStandIn() = [&] {
+        if (started().back().type == EVENT_CHEST)
+            gameworld->getClock().advance(60, &iface);   // as the chest's screen does
+        else
+            toldBeforeTheHall = iface.lastMessage();
+    };
+    script({SDLK_SPACE});
+    probe({"api.chest(h, 0, 0, 5, [], 0, 'a box')"});
+    ASSERT_EQ(started().size(), 2u);
+    EXPECT_EQ(started()[1].type, 1000) << "carried to the Hall";
+    EXPECT_EQ(toldBeforeTheHall, "The poison kills Ann!");
+}
+
 // The shipped needle trap: the members who missed their save are named, and
 // only they.
 TEST_F(ScriptedEvent, TheNeedleTrapNamesThoseItPoisoned)
