@@ -22,6 +22,7 @@
 #include "rules/Money.h"
 #include "rules/Party.h"
 #include "rules/PartyChar.h"
+#include "rules/PoisonNews.h"
 #include "rules/SavingThrow.h"
 #include "rules/StatBlock.h"
 #include "rules/TagKeys.h"
@@ -34,6 +35,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -200,8 +202,10 @@ int Event_2000_C::invoke(Interface_C* iface)
     chestResult_ = 0;
     audioActive_ = false;
     audioName_.clear();
+    poisoned_.clear();
 
     int r = callFireEvent();
+    tellPoisoned();
     if (r == -1)
         r = 0;   // nothing returned: moved like a 0
     vell::pushRedraw();
@@ -389,12 +393,17 @@ void Event_2000_C::newTextPane(const std::vector<std::string>& texts, int bottom
 int Event_2000_C::optionInput(const std::vector<std::string>& texts, const std::vector<std::string>& labels,
                               const std::vector<int>& keys)
 {
+    std::vector<std::string> shown = texts;
+    if (!poisoned_.empty()) {
+        shown.push_back(poisonnews::poisoned(poisoned_));
+        poisoned_.clear();
+    }
     if (!iface_)
         return chosenKey_;
     labels_ = &labels;
     keys_ = &keys;
     inputMode_ = 1;
-    newTextPane(texts, -(static_cast<int>(labels.size()) + 1));
+    newTextPane(shown, -(static_cast<int>(labels.size()) + 1));
     inputLoop();
     labels_ = nullptr;
     keys_ = nullptr;
@@ -404,6 +413,7 @@ int Event_2000_C::optionInput(const std::vector<std::string>& texts, const std::
 
 const char* Event_2000_C::stringInput(const std::vector<std::string>& texts)
 {
+    tellPoisoned();
     if (!iface_) {
         input_.clear();
         return input_.c_str();
@@ -739,14 +749,29 @@ int Event_2000_C::savingThrow(const char* kind, int index, int bonus)
 void Event_2000_C::poison(int index, int diceCount, int diceSides, int bonus, int tickStride, bool allowSave,
                           int duration)
 {
-    if (bl3dPartyChar* m = member(index))
-        m->poison(static_cast<uint32_t>(duration), diceSides, diceCount, bonus, tickStride, allowSave);
+    bl3dPartyChar* m = member(index);
+    if (!m)
+        return;
+    m->poison(static_cast<uint32_t>(duration), diceSides, diceCount, bonus, tickStride, allowSave);
+    const std::string name = m->getName();
+    if (std::find(poisoned_.begin(), poisoned_.end(), name) == poisoned_.end())
+        poisoned_.push_back(name);
+}
+
+void Event_2000_C::tellPoisoned()
+{
+    if (poisoned_.empty())
+        return;
+    static const std::vector<std::string> labels{"(SPACE) to Continue"};
+    static const std::vector<int> keys{SDLK_SPACE};
+    optionInput({}, labels, keys);
 }
 
 // --- events started by the script ------------------------------------------------------
 
 int Event_2000_C::combat()
 {
+    tellPoisoned();
     std::unique_ptr<Event_C> fight = createEncounterEvent(ENCOUNTER_FIGHT, nullptr);
     const int r = fight ? fight->invoke(iface_) : 999;
     switch (r) {
@@ -761,6 +786,7 @@ int Event_2000_C::combat()
 int Event_2000_C::chest(int trap, int lock, int gold, const std::vector<std::string>& names, int randomCount,
                         const char* description)
 {
+    tellPoisoned();
     auto box = std::make_unique<Chest_S>();
     box->trap = trap;
     box->lock = static_cast<uint8_t>(lock);
@@ -794,6 +820,7 @@ int Event_2000_C::chest(int trap, int lock, int gold, const std::vector<std::str
 
 bool Event_2000_C::callEvent(int type, const std::vector<std::string>& args, std::string* why)
 {
+    tellPoisoned();
     EventParams_S params;
     if (!args.empty())
         std::snprintf(params.name, sizeof params.name, "%s", args[0].c_str());

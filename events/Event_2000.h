@@ -100,6 +100,9 @@ public:
     bool modifyGold(int index, int amount, bool takeAll);
     // 1 failed, 0 made, -1 unknown kind.
     int savingThrow(const char* kind, int index, int bonus);
+    // The party is told whom the script poisoned: with the script's next
+    // options (after its texts), else on a page of its own before the next
+    // fight, chest, event or typed answer, or when the script ends.
     void poison(int index, int diceCount, int diceSides, int bonus, int tickStride, bool allowSave,
                 int duration);
 
@@ -133,6 +136,9 @@ private:
     // that file (the current map when empty); false with the reason.
     bool exitUsable(const std::string& map, int x, int y, int facing, std::string* why) const;
     void carryToHall();
+    // Tells, on a page of its own, whom the script poisoned and nobody was
+    // told of yet.
+    void tellPoisoned();
 
     Interface_C* iface_ = nullptr;
     Map_C* map_ = nullptr;
@@ -159,6 +165,7 @@ private:
     const std::vector<std::string>* labels_ = nullptr;
     const std::vector<int>* keys_ = nullptr;
     int chosenKey_ = -1;
+    std::vector<std::string> poisoned_;   // poisoned by the script, not told yet
     int inputMode_ = 0;   // 0 none, 1 options, 2 typed line
     int looping_ = 0;
     bool drawn_ = false;

@@ -36,10 +36,12 @@ void RosterList_S::reset(Interface_C& iface)
 
 void RosterList_S::add(const std::string& name, bool selectable, const std::string& text)
 {
+    // A member of the party is not resting in the Hall: its record is
+    // written anew from the party at every save.
+    if (party && party->hasMember(name.c_str()))
+        return;
     names.push_back(name);
-    const bool inParty = party && party->hasMember(name.c_str());
-    list->addLine(text.empty() ? name.c_str() : text.c_str(), static_cast<int>(names.size()),
-                  selectable && !inParty);
+    list->addLine(text.empty() ? name.c_str() : text.c_str(), static_cast<int>(names.size()), selectable);
 }
 
 std::string RosterList_S::selectedName() const

@@ -1,7 +1,7 @@
 // What the roster screens share: the "hall" directory of the quest in
 // play, reading an adventurer out of it, and the list of its entries that
 // the add and banish screens show (the pane from line 3 down to line -3;
-// an entry whose adventurer is in the party cannot be chosen).
+// only those who rest in the Hall: an adventurer in the party gets no line).
 #pragma once
 #include "core/ArchiveDir.h"
 
@@ -27,9 +27,9 @@ struct RosterList_S {
 
     // A new empty list over the pane.
     void reset(Interface_C& iface);
-    // Appends the entry (the value is its place + 1); selectable unless the
-    // party has a member of that name or it is marked so. The text may say
-    // more than the name.
+    // Appends the entry (the value is its place + 1), selectable unless it
+    // is marked so; nothing when the party has a member of that name. The
+    // text may say more than the name.
     void add(const std::string& name, bool selectable, const std::string& text = std::string());
     // The name of the selected line; empty when none.
     std::string selectedName() const;

@@ -64,6 +64,8 @@ void AddScreen_C::buildList(ArchiveDir_C& dir)
     roster.reset(*iface_);
     for (int i = 0; i < dir.getEntryCount(); ++i) {
         const std::string name = dir.getEntryName(i);
+        if (party && party->hasMember(name.c_str()))
+            continue;   // in the party, not resting here
         std::unique_ptr<bl3dPartyChar> stored = loadRosterChar(dir, name.c_str());
         if (!stored) {
             std::fprintf(stderr, "WARNING: the stored adventurer %s cannot be read\n", name.c_str());

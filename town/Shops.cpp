@@ -4,7 +4,7 @@ const ShopValues_S Event_1011_C::kValues = {"starfire.dat", "Weapon_Shop", "Weap
                                             "Welcome to Starfire Swords!  Who seeks my services today?"};
 const ShopValues_S Event_1012_C::kValues = {"imperial.dat", "Weapon_Shop", "WeaponShop",
                                             "Welcome to Imperial Weapons!  Who seeks my services today?"};
-const ShopValues_S Event_1013_C::kValues = {"valor.dat", "Weapon_Shop", "WeaponShop",
+const ShopValues_S Event_1013_C::kValues = {"valor.dat", "Armor_Shop", "WeaponShop",
                                             "Welcome to Arms of Valor!  Who seeks my services today?"};
 const ShopValues_S Event_1014_C::kValues = {"shop.dat", "Store", "GenStore",
                                             "Welcome to my General Store!  Who seeks my services today?"};

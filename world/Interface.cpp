@@ -19,6 +19,7 @@
 #include "rules/MonsterList.h"
 #include "rules/Party.h"
 #include "rules/PartyChar.h"
+#include "rules/PoisonNews.h"
 #include "rules/TagKeys.h"
 #include "world/Event.h"
 #include "world/GameWorld.h"
@@ -32,6 +33,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -209,6 +211,7 @@ void Interface_C::dropQuest()
 {
     setRulesEnv(nullptr);
     rulesEnv_.reset();
+    poisonKilled_.clear();
     delete party;
     party = nullptr;
     if (currentWorld_) {
@@ -611,6 +614,7 @@ void Interface_C::timerPass()
 
     if (!party)
         return;
+    tellPoisonDeaths();
     compactParty();
     for (int i = party->getCount() - 1; i >= 0; --i) {
         bl3dPartyChar* m = party->getMember(i);
@@ -619,6 +623,20 @@ void Interface_C::timerPass()
     }
     if (!party->anyoneAlive())
         allDead();
+}
+
+void Interface_C::tellPoisonDeaths()
+{
+    std::vector<std::string> dead;
+    for (const std::string& name : poisonKilled_) {
+        // One raised since (in the fight that went on) is not named.
+        const bl3dPartyChar* m = party->findMember(name.c_str());
+        if ((!m || m->isDead()) && std::find(dead.begin(), dead.end(), name) == dead.end())
+            dead.push_back(name);
+    }
+    poisonKilled_.clear();
+    if (!dead.empty())
+        showMessage(poisonnews::killed(dead));
 }
 
 void Interface_C::compactParty()
@@ -683,6 +701,8 @@ void Interface_C::allDead()
 
 bool Interface_C::carryToHall(const EventParams_S* exit)
 {
+    if (party)
+        tellPoisonDeaths();   // a script's fall goes straight to the Hall
     const Map_C* now = getCurrentMap();
     if ((!now || std::strcmp(now->getFileName(), ra2dGameWorld::START_MAP) != 0)
         && !newMap(ra2dGameWorld::START_MAP))
@@ -706,7 +726,10 @@ void Interface_C::tickAction(int)
             bl3dPartyChar* m = party->getMember(i);
             if (!m)
                 continue;
-            m->effectTick();
+            const bool wasAlive = !m->isDead();
+            m->effectTick();   // a poison is the only timed effect that hurts
+            if (wasAlive && m->isDead())
+                poisonKilled_.emplace_back(m->getName());
             m->getStatBlock()->recompute();
         }
     }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ArchiveFile_C;
 class CommonInterface_C;
@@ -216,6 +217,8 @@ private:
     int32_t var(const char* key) const;
     void setVar(const char* key, int32_t v);
     void compactParty();
+    // Names those the poison killed since the last pass.
+    void tellPoisonDeaths();
     void allDead();
     void loadPictures();
     void dropQuest();
@@ -283,6 +286,7 @@ private:
     std::string questPath_;   // the loaded quest's file
     bool readOnly_ = false;
     std::string lastMessage_;
+    std::vector<std::string> poisonKilled_;   // by the clock's ticks, not told yet
     int partyFalls_ = 0;
     DelayFn delay_;
     HeldFn held_;

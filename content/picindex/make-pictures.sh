@@ -47,12 +47,30 @@ scene_fountain 250 200 256 256 $src/fountain-low.jpg
 jpg $src/fountain-f0.jpg -size 200x40 gradient:'#3060c0-#80a0e0'
 jpg $src/fountain-f1.jpg -size 200x40 gradient:'#80a0e0-#3060c0'
 
+# The fountain by night ("FountainNight"): the same courtyard under a dark
+# sky with stars and a moon, the basin in shadow, the water dark.
+scene_fountain_night() {
+  local w=$1 h=$2 tw=$3 th=$4 out=$5
+  jpg "$out" -size "${tw}x${th}" xc:black \
+    \( -size "${w}x${h}" gradient:'#04061a-#1a1e2a' \) -geometry +0+0 -composite \
+    -fill '#c8c8b8' -draw "point $((w/10)),$((h/8))" -draw "point $((w*3/10)),$((h/12))" \
+      -draw "point $((w/2)),$((h/6))" -draw "point $((w*13/20)),$((h/10))" -draw "point $((w/5)),$((h/4))" \
+      -draw "point $((w*9/10)),$((h*3/10))" -draw "point $((w*2/5)),$((h*3/10))" \
+    -fill '#e8e4c8' -draw "circle $((w*4/5)),$((h/6)) $((w*4/5+w/30)),$((h/6))" \
+    -fill '#3a342c' -draw "rectangle $((w/4)),$((h*5/8)) $((w*3/4)),$((h*7/8))"
+}
+scene_fountain_night 500 400 512 512 $src/fountain-night.jpg
+scene_fountain_night 250 200 256 256 $src/fountain-night-low.jpg
+jpg $src/fountain-night-f0.jpg -size 200x40 gradient:'#0a1430-#243a68'
+jpg $src/fountain-night-f1.jpg -size 200x40 gradient:'#243a68-#0a1430'
+
 # The story's squares (src/story/): the stone sphinx of the town, lying on
 # its plinth in a paved square ("Sphinx"); the old well, a ring of grey
 # stones under a little wooden roof with a rope into its black mouth
 # ("Well"); the shrine in the catacombs' mossy hall, an altar in a niche of
 # a dark wall under the ground, candles burning before it, no sky
-# ("Shrine"). Each is drawn on a 500 x 400 canvas (the ImageMagick arguments
+# ("Shrine"); the rats' nest, a hollow in the catacombs' wall heaped with
+# straw, rags and bones, eyes glinting in its dark ("RatNest"). Each is drawn on a 500 x 400 canvas (the ImageMagick arguments
 # after it) and scaled into the top-left corner of its black texture.
 scene() {
   local out=$1 w=$2 h=$3 tw=$4 th=$5
@@ -110,7 +128,35 @@ SHRINE=(gradient:'#1c2016-#2a2a24'
                   -draw "ellipse 205,292 5,9 0,360" -draw "ellipse 295,292 5,9 0,360"
   -fill '#fff0a0' -draw "ellipse 187,174 2,4 0,360" -draw "ellipse 313,170 2,4 0,360"
                   -draw "ellipse 205,294 2,4 0,360" -draw "ellipse 295,294 2,4 0,360")
-for name in Sphinx Well Shrine; do
+RATNEST=(gradient:'#1e1a16-#2c261e'
+  -stroke '#14120e' -strokewidth 3
+    -draw "line 0,70 499,70" -draw "line 0,150 499,150" -draw "line 0,230 499,230"
+    -draw "line 80,0 80,70" -draw "line 260,0 260,70" -draw "line 420,0 420,70"
+    -draw "line 30,70 30,150" -draw "line 450,70 450,150"
+  -stroke none
+  -fill '#302a22' -draw "rectangle 0,320 499,399"
+  -fill '#0a0806' -draw "ellipse 250,250 170,100 0,360"
+  -fill '#ff3018' -draw "ellipse 300,220 5,3 0,360" -draw "ellipse 318,220 5,3 0,360"
+                  -draw "ellipse 190,205 4,3 0,360" -draw "ellipse 204,205 4,3 0,360"
+  -fill '#5a4630' -draw "ellipse 250,310 160,42 0,360"
+  -stroke '#9a7c44' -strokewidth 2
+    -draw "line 110,305 170,290" -draw "line 150,325 230,300" -draw "line 260,290 340,312"
+    -draw "line 300,330 380,300" -draw "line 200,320 260,330"
+  -stroke none
+  -fill '#6a5a4c' -draw "polygon 120,300 170,280 185,300 150,318"
+                  -draw "polygon 330,285 390,290 370,318 320,310"
+  -stroke '#d8d0b8' -strokewidth 7
+    -draw "line 200,300 280,290" -draw "line 350,330 420,320"
+  -stroke none
+  -fill '#d8d0b8' -draw "circle 200,300 200,307" -draw "circle 280,290 280,297"
+                  -draw "circle 350,330 350,337" -draw "circle 420,320 420,327"
+                  -draw "ellipse 140,330 22,18 0,360"
+  -fill '#1a1410' -draw "ellipse 132,328 5,5 0,360" -draw "ellipse 148,328 5,5 0,360"
+  -stroke '#6a6458' -strokewidth 1
+    -draw "line 0,0 90,60" -draw "line 0,30 90,60" -draw "line 30,0 90,60"
+    -draw "line 20,14 44,8" -draw "line 44,28 70,18"
+  -stroke none)
+for name in Sphinx Well Shrine RatNest; do
   declare -n draw=${name^^}
   scene $src/story/$name.jpg 500 400 512 512 "${draw[@]}"
   scene $src/story/$name-low.jpg 250 200 256 256 "${draw[@]}"

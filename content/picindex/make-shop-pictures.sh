@@ -2,7 +2,8 @@
 # Makes the JPEG sources of the pictures of the town's shops and of the
 # buildings that sell little or nothing (content/picindex/src/town/) with
 # ImageMagick: Elium's Energy Emporium ("Eliums"), the Barracks, a
-# stranger's House, the weapon shops ("Weapon_Shop"), the General Store
+# stranger's House, the weapon shops ("Weapon_Shop"), the armourer Arms of
+# Valor ("Armor_Shop"), the General Store
 # ("Store") and Landru's Craft Supply ("Landrus"). Run by hand; the results
 # are committed, so a build needs no ImageMagick. tools/mkpicindex.cpp packs
 # them into picture files (pictures.txt lists them).
@@ -67,6 +68,27 @@ pic Weapon_Shop gradient:'#5a4a3a-#2a2018' \
   -fill '#8a6a2a' -draw "rectangle 66,200 106,208" -draw "rectangle 146,210 186,218" -draw "rectangle 316,200 356,208" \
   -fill '#6a4a2a' -draw "rectangle 243,70 251,230" -draw "rectangle 413,70 421,230" \
   -fill '#b0b0b8' -draw "polygon 251,75 285,65 290,110 251,105" -draw "polygon 413,75 380,65 375,110 413,105"
+
+# The armourer: a coat of mail on its stand, shields on the wall, a helmet
+# and gauntlets on the counter.
+pic Armor_Shop gradient:'#5a4a3a-#2a2018' \
+  -fill '#6a4a2a' -draw "rectangle 0,280 499,399" \
+  -fill '#3a2818' -draw "rectangle 0,280 499,292" \
+  -fill '#4a3018' -draw "rectangle 244,150 256,280" -draw "rectangle 210,270 290,280" \
+  -fill '#9a9aa4' -draw "polygon 200,90 300,90 318,120 304,210 196,210 182,120" \
+  -draw "polygon 182,120 160,180 178,186 200,130" -draw "polygon 318,120 340,180 322,186 300,130" \
+  -stroke '#6a6a74' -strokewidth 1 \
+  -draw "line 196,110 304,110" -draw "line 192,130 308,130" -draw "line 192,150 308,150" \
+  -draw "line 194,170 306,170" -draw "line 196,190 304,190" \
+  -stroke none \
+  -fill '#b0b0b8' -draw "ellipse 250,70 30,26 180,360" -draw "rectangle 220,70 280,84" \
+  -fill '#1a1a1e' -draw "rectangle 236,74 264,80" \
+  -fill '#8a1a1a' -draw "circle 80,130 80,185" \
+  -fill '#d0b040' -draw "circle 80,130 80,142" \
+  -fill '#1a3a8a' -draw "polygon 380,70 460,70 460,140 420,200 380,140" \
+  -fill '#e0d8c0' -draw "rectangle 414,80 426,180" -draw "rectangle 388,112 452,124" \
+  -fill '#a0a0a8' -draw "ellipse 110,262 34,22 180,360" -draw "rectangle 76,262 144,270" \
+  -fill '#7a6a5a' -draw "roundrectangle 360,248 392,276 6,6" -draw "roundrectangle 400,248 432,276 6,6"
 
 # The General Store: shelves of jars, sacks and rope.
 pic Store gradient:'#6a5a40-#3a3020' \

@@ -40,12 +40,14 @@ def fireEvent(h):
     nest = nestState(h)
     if nest == DONE or squares.turnedOnly(h):
         return 1
+    api.showPicture(h, "RatNest")
     if nest == STANDING and not fight(h):
         return 0   # back to the passage
     # 1 opened, 2 left shut: the chest waits for the party's return.
     if api.chest(h, 1, 2, 120, [], 2, "a rotten chest in the nest") == 1:
         api.setTag(h, "RatNest", DONE)
     if nest == STANDING:
+        api.showPicture(h, "RatNest")   # the chest took the pane
         if api.getTag(h, "WardenQuest") == 2:
             squares.say(h, "The nest is cleared. Back to the Warden!")
         else:

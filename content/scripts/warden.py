@@ -10,12 +10,22 @@ YES, NO = ord('y'), ord('n')
 DONE = 3
 
 
-def greeting(h):
+def hour(h):
     # One tick is 15 seconds: 240 ticks an hour, 5760 a day.
-    hour = api.getGameTime(h) // 240 % 24
-    if hour < 12:
+    return api.getGameTime(h) // 240 % 24
+
+
+def fountain(h):
+    """The fountain as the party sees it: by night from seven in the evening
+    until dawn, when the town lies dark."""
+    return "FountainNight" if hour(h) >= 19 or hour(h) < 6 else "Fountain"
+
+
+def greeting(h):
+    now = hour(h)
+    if now < 12:
         return "Good morning"
-    if hour < 18:
+    if now < 18:
         return "Good day"
     return "Good evening"
 
@@ -68,7 +78,7 @@ def fireEvent(h):
     quest = api.getTag(h, "WardenQuest")
     if quest >= DONE or squares.turnedOnly(h):
         return 1
-    api.showPicture(h, "Fountain")
+    api.showPicture(h, fountain(h))
     if quest == 0 and api.getTag(h, "RatNest") != 0:
         thank(h)
     elif quest == 0:

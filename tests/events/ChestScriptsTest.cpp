@@ -170,7 +170,8 @@ TEST_F(ChestScripts, AStorysRewardLeftShutWaits)
     const Case cases[] = {
         {"sphinx", {SDLK_e, SDLK_c, SDLK_h, SDLK_o, SDLK_RETURN, SDLK_SPACE}, {},
          {SDLK_p, SDLK_F1, SDLK_t, SDLK_SPACE}, 40, 60, {"Rope"}},
-        {"ratnest", {SDLK_SPACE}, {SDLK_SPACE}, {SDLK_p, SDLK_F1, SDLK_ESCAPE}, 120, 120, {}},
+        // The fight won, Ann is bitten (the seeded poison save fails) and told so.
+        {"ratnest", {SDLK_SPACE, SDLK_SPACE}, {SDLK_SPACE}, {SDLK_p, SDLK_F1, SDLK_ESCAPE}, 120, 120, {}},
     };
     for (const Case& c : cases) {
         standOn(12, 19, 90);

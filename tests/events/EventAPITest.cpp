@@ -132,6 +132,7 @@ TEST_F(ScriptedEvent, PartyMethodsChangeTheMembersAsAsked)
     Py_DECREF(probeModule);
 
     const int32_t xp0 = ann.getXP();
+    script({SDLK_SPACE});   // the page that names the poisoned
     expectCases(probe(calls(cases)), cases);
     EXPECT_EQ(ann.getXP(), xp0 + 100);
     EXPECT_EQ(ann.rawGold(), 25) << "a spend of -2**31 takes nothing";
@@ -249,6 +250,7 @@ TEST_F(ScriptedEvent, HostileNumbersAreRefusedOrKeptInRange)
         {"api.combat(h, [('Rat', 1, 0, 10), ('Rat', 1, 0, 1000)])", "1"},
         {"api.chest(h, 0, 0, 0, [], 0, 'an empty box')", "1"},
     };
+    script({SDLK_SPACE});   // the page that names the poisoned, before the fight
     expectCases(probe(calls(edges)), edges);
     EXPECT_TRUE(ann.isPoisoned());
     ASSERT_EQ(started().size(), 2u);

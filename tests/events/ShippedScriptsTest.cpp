@@ -7,6 +7,7 @@
 #include "rules/TagKeys.h"
 
 #include "rules/ItemList.h"
+#include "world/GameClock.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -174,10 +175,12 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(ann.getCurSP(), 10) << "once a day";
     EXPECT_TRUE(shown().empty()) << "and quiet until the next";
 
-    // The nest: the fight (won), the chest.
+    // The nest: the fight (won), the bitten named (the seeded saves fail),
+    // the chest.
     started().clear();
     standInResult() = 0;
-    enter("ratnest", {SDLK_SPACE, SDLK_SPACE});
+    enter("ratnest", {SDLK_SPACE, SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_EQ(gameworld->getVar("WardenQuest"), 2);
     ASSERT_EQ(started().size(), 2u);
     EXPECT_EQ(started()[0].type, EVENT_COMBAT);
@@ -305,8 +308,10 @@ TEST_F(ShippedScripts, TheWardenPaysOnlyTheQuestHeGaveAndOnlyTheLiving)
     bl3dPartyChar& bo = join("Bo", 0x4);
     const int32_t xp0 = ann.getXP();
 
-    // The nest first: won, its chest opened.
-    enter("ratnest", {SDLK_SPACE, SDLK_SPACE});
+    // The nest first: won (the bitten named: the seeded saves fail), its
+    // chest opened.
+    enter("ratnest", {SDLK_SPACE, SDLK_SPACE, SDLK_SPACE});
+    EXPECT_EQ(stepsLeft(), 0u);
     EXPECT_EQ(gameworld->getVar("RatNest"), 2);
     EXPECT_EQ(gameworld->getVar("WardenQuest"), 0) << "the nest gave itself the Warden's quest";
     forget();
@@ -347,8 +352,9 @@ TEST_F(ShippedScripts, TheLetterTellsTheWayWheneverItIsRead)
 }
 
 // Each story square that speaks shows a picture of its own while it does: the
-// Warden's fountain, the sphinx, the well, and the shrine underground (not
-// the open sky of the campfire). Each is a picture the game ships.
+// Warden's fountain (by day, and by night from seven in the evening until
+// dawn), the sphinx, the well, and the shrine and the rats' nest underground
+// (not the open sky of the campfire). Each is a picture the game ships.
 TEST_F(ShippedScripts, EachStorySquareShowsItsOwnPicture)
 {
     join("Ann", 0x4);
@@ -356,14 +362,26 @@ TEST_F(ShippedScripts, EachStorySquareShowsItsOwnPicture)
         const char* script;
         const char* picture;
         std::vector<partyscreens::Step> keys;
+        unsigned hour;
     };
     const Case cases[] = {
-        {"warden", "Fountain", {SDLK_n, SDLK_SPACE}},
-        {"sphinx", "Sphinx", {SDLK_RETURN, SDLK_SPACE}},
-        {"well", "Well", {SDLK_n}},
-        {"shrine", "Shrine", {SDLK_l}},
+        {"warden", "Fountain", {SDLK_n, SDLK_SPACE}, 12},
+        {"warden", "Fountain", {SDLK_n, SDLK_SPACE}, 18},
+        {"warden", "FountainNight", {SDLK_n, SDLK_SPACE}, 19},
+        {"warden", "FountainNight", {SDLK_n, SDLK_SPACE}, 2},
+        {"warden", "Fountain", {SDLK_n, SDLK_SPACE}, 6},
+        {"sphinx", "Sphinx", {SDLK_RETURN, SDLK_SPACE}, 12},
+        {"well", "Well", {SDLK_n}, 12},
+        {"shrine", "Shrine", {SDLK_l}, 12},
+        // The party flees the nest's beasts (the fight's stand-in gives 1).
+        {"ratnest", "RatNest", {SDLK_SPACE}, 12},
     };
+    standInResult() = 1;
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " at " + std::to_string(c.hour));
+        GameClock_C& clock = gameworld->getClock();
+        clock.setTicks(clock.getTicks() - clock.getTicks() % GameClock_C::TICKS_PER_DAY
+                       + c.hour * GameClock_C::TICKS_PER_HOUR);
         EXPECT_TRUE(iface.picExists(c.picture)) << c.picture;
         int displays = 0, withPicture = 0;
         onDisplay([&] {
@@ -375,6 +393,7 @@ TEST_F(ShippedScripts, EachStorySquareShowsItsOwnPicture)
         runScript(c.script);
         EXPECT_GT(displays, 0) << c.script;
         EXPECT_EQ(withPicture, displays) << c.script << " without " << c.picture;
+        EXPECT_EQ(stepsLeft(), 0u);
         onDisplay(nullptr);
     }
 }

@@ -773,6 +773,30 @@ TEST_F(InterfaceView, AllDeadSendsThePartyBackToTheHall)
     EXPECT_EQ(iface.getViewFacing(), 0);
 }
 
+// Poison that kills as time passes is told, naming those it killed, once;
+// those dead before and those who only lose hit points are not named.
+TEST_F(InterfaceView, ThosePoisonKillsAreNamed)
+{
+    struct Member {
+        const char* name;
+        int hp;
+    };
+    for (const Member& mm : {Member{"Liesel", 2}, Member{"Bran", 30}, Member{"Corin", 0}, Member{"Wolf", 3}}) {
+        auto* m = new bl3dPartyChar(mm.name, 4, 1, true, 0, nullptr, nullptr);
+        m->setMaxHP(30);
+        m->setCurHP(mm.hp);
+        m->poison(100, 1, 1, 4, 10, false);   // 5 a hit, every 10 ticks
+        ASSERT_TRUE(party->addMember(m));
+    }
+    pushKey(SDLK_SPACE);   // "(SPACE) to Continue" of the message
+    gameworld->getClock().advance(1, &iface);
+    iface.timerEvents();
+    EXPECT_EQ(iface.lastMessage(), "The poison kills Liesel and Wolf!");
+    ASSERT_EQ(party->getCount(), 5);
+    EXPECT_STREQ(party->getMember(1)->getName(), "Bran");
+    EXPECT_EQ(party->getMember(1)->getCurHP(), 25) << "Bran only lost hit points";
+}
+
 TEST_F(InterfaceView, UnreadableWorldOrPartyIsRefusedNotReplaced)
 {
     // A record of another kind under the entry's name; the party case keeps

@@ -55,9 +55,9 @@ TEST_F(RosterScreensTest, AddingListsTheRosterAndReturnsACopyOfTheChosen)
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_NE(bob, nullptr);
     EXPECT_STREQ(bob->getName(), "Bob");
-    EXPECT_EQ(shownLines, (std::vector<std::string>{"Ann", "Bob", "Zed (unreadable)"}))
-        << "the joined monster gets no line; the unreadable entry says so";
-    EXPECT_EQ(selected, 1) << "Ann is in the party: Bob is the first that can be chosen";
+    EXPECT_EQ(shownLines, (std::vector<std::string>{"Bob", "Zed (unreadable)"}))
+        << "Ann is in the party and the joined monster gets no line; the unreadable entry says so";
+    EXPECT_EQ(selected, 0);
     EXPECT_NE(said.find("Zed"), std::string::npos) << said;
     EXPECT_TRUE(shown(0).has("Choose:"));
     EXPECT_TRUE(shown(0).has("(RETURN) to Select"));
@@ -112,6 +112,34 @@ TEST_F(RosterScreensTest, BanishingAsksTwiceAndEscKeepsTheEntry)
     script({SDLK_ESCAPE});
     BanishChar_C::run(&iface, nullptr);
     EXPECT_TRUE(shown().empty());
+}
+
+// Both lists hold only those who rest in the Hall: a member of the party
+// (whose record every save writes anew) gets no line, so it can be neither
+// welcomed twice nor banished.
+TEST_F(RosterScreensTest, TheListsHoldOnlyThoseRestingInTheHall)
+{
+    join("Ann", 0x4);
+    join("Cid", 0x4);
+    for (const char* name : {"Ann", "Bob", "Cid", "Dag"})
+        store(name);
+    storeMonster("Grue");
+    std::vector<std::string> added, banished;
+    onDisplay([&] {
+        if (added.empty() && AddChar_C::isRunning())
+            added = lines(AddChar_C::getList());
+        if (banished.empty() && BanishChar_C::getState() == BanishChar_C::CHOOSE)
+            banished = lines(BanishChar_C::getList());
+    });
+    script({SDLK_ESCAPE});
+    EXPECT_EQ(AddChar_C::run(&iface, nullptr), nullptr);
+    EXPECT_EQ(added, (std::vector<std::string>{"Bob", "Dag"}));
+
+    // UP from the first line stays among the resting: the banished is Bob.
+    script({quiet(SDLK_UP), SDLK_RETURN, SDLK_y});
+    BanishChar_C::run(&iface, nullptr);
+    EXPECT_EQ(banished, (std::vector<std::string>{"Bob", "Dag", "Grue"})) << "a joined monster at rest is listed";
+    EXPECT_EQ(rosterNames(), (std::vector<std::string>{"Ann", "Cid", "Dag", "Grue"}));
 }
 
 TEST_F(RosterScreensTest, DismissingSendsAwayMonstersOnly)

@@ -308,6 +308,24 @@ TEST_F(ShopTest, PriceModifierStaysWithinAQuarterAndWithinGold)
     EXPECT_EQ(price, money::kMaxGold);
 }
 
+// Each shop shows a picture of its own trade that the game ships: the
+// armourer of Arms of Valor no weapon shop's swords and axes.
+TEST_F(ShopTest, EachShopShowsAPictureOfItsTrade)
+{
+    const struct {
+        const ShopValues_S& values;
+        const char* picture;
+    } cases[] = {
+        {Event_1011_C::kValues, "Weapon_Shop"}, {Event_1012_C::kValues, "Weapon_Shop"},
+        {Event_1013_C::kValues, "Armor_Shop"},  {Event_1014_C::kValues, "Store"},
+        {Event_1017_C::kValues, "Landrus"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.values.picture, c.picture) << c.values.welcome;
+        EXPECT_TRUE(iface.picExists(c.picture)) << c.picture;
+    }
+}
+
 TEST_F(ShopTest, CategoriesFoldTheItemCategoryNumbers)
 {
     const int bits[21] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 4, 4, 8, 8, 2, 8, 2, 32, 64, 16, 16};

@@ -1,0 +1,135 @@
+// Whom a script poisons is told by name: with the script's next options,
+// else on a page of its own before what the script starts next or when it
+// ends; the catacombs' needle trap names exactly those it poisoned.
+#include "ScriptFixture.h"
+
+#include "rules/PoisonNews.h"
+
+#include <gtest/gtest.h>
+
+namespace scripted {
+namespace {
+
+using partyscreens::Shown;
+
+const char* const kPoisonAnn = "api.poison(h, 0, 1, 3, 0, 20, 0, 240)";
+const char* const kPoisonBo = "api.poison(h, 1, 1, 3, 0, 20, 0, 240)";
+const char* const kPoisonCy = "api.poison(h, 2, 1, 3, 0, 20, 0, 240)";
+
+// A display's texts in the order printed, one space between (a wrapped
+// sentence comes together again).
+std::string joined(const Shown& s)
+{
+    std::string out;
+    for (const std::string& t : s.texts)
+        out += t + " ";
+    return out;
+}
+
+bool says(const Shown& s, const std::string& sentence)
+{
+    return joined(s).find(sentence) != std::string::npos;
+}
+
+// The displays that name a poisoning.
+size_t poisonPages(const std::vector<Shown>& shown)
+{
+    size_t n = 0;
+    for (const Shown& s : shown)
+        n += says(s, "poisoned!") ? 1 : 0;
+    return n;
+}
+
+TEST_F(ScriptedEvent, ThePoisonedAreNamedWithTheScriptsNextOptions)
+{
+    join("Ann", 0x4);
+    join("Bo", 0x4);
+    join("Cy", 0x4);
+    script({SDLK_SPACE, SDLK_SPACE});
+    probe({kPoisonAnn, kPoisonCy, kPoisonAnn,
+           "api.optionInput(h, ['A needle snaps out of the wall!'], ['(SPACE) to Continue'], [32])",
+           "api.optionInput(h, ['Onwards.'], ['(SPACE) to Continue'], [32])"});
+    EXPECT_EQ(stepsLeft(), 0u) << "no page of its own";
+    ASSERT_FALSE(shown().empty());
+    bool together = false;
+    for (const Shown& s : shown())
+        together |= says(s, "A needle snaps out of the wall!") && says(s, "Ann and Cy are poisoned!");
+    EXPECT_TRUE(together) << "the needle's text and whom it poisoned (Ann once, Bo not)";
+    EXPECT_FALSE(says(lastIn(0), "poisoned")) << "told once: the next options say nothing of it";
+}
+
+TEST_F(ScriptedEvent, ThePoisonedAreNamedBeforeWhatTheScriptStartsOrWhenItEnds)
+{
+    join("Ann", 0x4);
+    join("Bo", 0x4);
+    join("Cy", 0x4);
+
+    // Nothing after the poison: a page of its own when the script ends.
+    script({SDLK_SPACE});
+    probe({kPoisonBo});
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_TRUE(says(lastIn(0), "Bo is poisoned!"));
+    EXPECT_TRUE(lastIn(0).has("(SPACE) to Continue"));
+
+    // A chest after the poison: the party hears of it before the chest opens.
+    forget();
+    bool toldBeforeChest = false;
+    duringStandIn() = [&] {
+        for (const Shown& s : shown())
+            toldBeforeChest |= says(s, "Ann, Bo and Cy are poisoned!");
+    };
+    script({SDLK_SPACE});
+    probe({kPoisonAnn, kPoisonBo, kPoisonCy, "api.chest(h, 0, 0, 5, [], 0, 'a box')"});
+    EXPECT_TRUE(toldBeforeChest);
+    EXPECT_EQ(poisonPages(shown()), 1u) << "and not again when the script ends";
+
+    // A poison call refused (no such member) names nobody.
+    forget();
+    probe({"api.poison(h, 7, 1, 3, 0, 20, 0, 240)"});
+    EXPECT_EQ(poisonPages(shown()), 0u);
+}
+
+// A party that the poison kills to the last while a script runs (its chest
+// lets time pass) is told whom it killed before it is carried to the Hall.
+TEST_F(ScriptedEvent, ThePoisonsLastVictimsAreNamedBeforeTheHall)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    ann.setCurHP(2);
+    ann.poison(100, 1, 1, 4, 10, false);
+    std::string toldBeforeTheHall;
+    duringStandIn() = [&] {
+        if (started().back().type == EVENT_CHEST)
+            gameworld->getClock().advance(60, &iface);   // as the chest's screen does
+        else
+            toldBeforeTheHall = iface.lastMessage();
+    };
+    script({SDLK_SPACE});
+    probe({"api.chest(h, 0, 0, 5, [], 0, 'a box')"});
+    ASSERT_EQ(started().size(), 2u);
+    EXPECT_EQ(started()[1].type, 1000) << "carried to the Hall";
+    EXPECT_EQ(toldBeforeTheHall, "The poison kills Ann!");
+}
+
+// The shipped needle trap: the members who missed their save are named, and
+// only they.
+TEST_F(ScriptedEvent, TheNeedleTrapNamesThoseItPoisoned)
+{
+    const char* const names[] = {"Ann", "Bo", "Cy", "Dag", "Eda", "Fen"};
+    for (const char* n : names)
+        join(n, 0x4);
+    script({SDLK_SPACE});
+    runScript("trap0002");
+    EXPECT_EQ(stepsLeft(), 0u);
+    std::vector<std::string> poisoned;
+    for (int i = 0; i < party->getCount(); ++i)
+        if (party->getMember(i)->isPoisoned())
+            poisoned.push_back(party->getMember(i)->getName());
+    ASSERT_FALSE(poisoned.empty()) << "the seeded saves poison someone";
+    ASSERT_LT(poisoned.size(), 6u) << "and spare someone";
+    const Shown page = lastIn(0);
+    EXPECT_TRUE(says(page, "A needle snaps out of the wall!"));
+    EXPECT_TRUE(says(page, poisonnews::poisoned(poisoned))) << joined(page);
+}
+
+} // namespace
+} // namespace scripted
