@@ -16,6 +16,7 @@
 #include "screens/TitleMenu.h"
 
 #include "platform/DisplayLoss.h"
+#include "platform/QuitSignals.h"
 
 #include <SDL.h>
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     if (video != 0)
         std::exit(-1);
     vell::endOnLostDisplay();
+    vell::keepQuitSignals();
     startMixer(gameConfig);
 
     if (!startOptions.skipIntro)
