@@ -79,17 +79,21 @@ TEST_F(GameEndsTest, AWindowDestroyedFromOutsideEndsTheGame) {
 }
 
 // A script that started a thread that never ends (and a timer far ahead)
-// and returned: SIGTERM and the close button end the game all the same,
-// without waiting for them.
+// and returned: SIGTERM, the close button and the menu's quit end the game
+// all the same, without waiting for them.
 TEST_F(GameEndsTest, AScriptsThreadThatNeverEndsDoesNotHoldTheGame) {
-    for (const char* how : {"SIGTERM", "close"}) {
+    for (const std::string how : {"SIGTERM", "close", "quit"}) {
         SCOPED_TRACE(how);
         ASSERT_EQ(shell("rm -f '" + dir_ + "'/savegame/* '" + dir_ + "/script-started'"), 0);
         std::string quest;
         runScript("spins.py", quest);
         ASSERT_FALSE(HasFatalFailure());
-        endBy(how);
-        EXPECT_EQ(finish(15), 0) << gameErrors();
+        if (how == "quit") {
+            quit();
+        } else {
+            endBy(how);
+            EXPECT_EQ(finish(15), 0) << gameErrors();
+        }
         EXPECT_EQ(readFile(dir_ + "/savegame/AB1"), quest) << "the quest was saved";
     }
 }
