@@ -16,6 +16,8 @@
 #include "screens/TitleMenu.h"
 
 #include "platform/DisplayLoss.h"
+#include "platform/QuickEnd.h"
+#include "platform/QuitSignals.h"
 
 #include <SDL.h>
 
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
     if (video != 0)
         std::exit(-1);
     vell::endOnLostDisplay();
+    vell::keepQuitSignals();
     startMixer(gameConfig);
 
     if (!startOptions.skipIntro)
@@ -136,6 +139,9 @@ int main(int argc, char** argv) {
         }
         titleLoop();
     }
+    // Window closed, Ctrl-C or SIGTERM: nothing to save, nothing to wait for.
+    if (vell::quitRequested() && vell::quickEndAllowed())
+        vell::endProcessNow(0);
     shutDownGame();
     return 0;
 }

@@ -607,6 +607,17 @@ bool stopScripting()
     ScriptWatch_C::stop();
     Event_2000_C::releaseAllScripts();
     scriptThreadKnown = false;
+    // The interpreter's end waits for every thread that a script started
+    // and did not mark as a daemon (a careless Timer, a loop that never
+    // ends): the game's end must not. Such threads stop where they stand
+    // once the interpreter is finalizing, and with the program after it.
+    PyRun_SimpleString("def _vell_no_wait():\n"
+                       "    import sys\n"
+                       "    threading = sys.modules.get('threading')\n"
+                       "    if threading is not None:\n"
+                       "        threading._shutdown = lambda: None\n"
+                       "_vell_no_wait()\n"
+                       "del _vell_no_wait\n");
     return Py_FinalizeEx() == 0;
 }
 

@@ -14,6 +14,7 @@
 #include "events/Chest.h"
 #include "events/EventAPI.h"
 #include "events/ScriptWatch.h"
+#include "platform/Files.h"
 #include "platform/Random.h"
 #include "rules/EnemyList.h"
 #include "rules/Item.h"
@@ -587,7 +588,20 @@ int Event_2000_C::tick(int ticks)
 
 bool Event_2000_C::setExit(const char* map, int x, int y, int facing, std::string* why)
 {
-    const std::string nextMap = map ? cut(map, 255) : exitMap_;
+    std::string nextMap = map ? cut(map, 255) : exitMap_;
+    if (map && *map) {
+        // A map named by a script: a regular file of the game's folder,
+        // spelled one way whatever link or folder leads to it, so that a
+        // map already in play is found again with its state (a device or a
+        // FIFO would be read for ever).
+        std::string refused;
+        nextMap = vell::gameFile(nextMap, &refused);
+        if (nextMap.empty()) {
+            if (why)
+                *why = "the map " + cut(map, 255) + " is " + refused;
+            return false;
+        }
+    }
     const int32_t nextX = x >= 0 ? x : exitX_;
     const int32_t nextY = y >= 0 ? y : exitY_;
     const int32_t nextFacing = facing >= 0 ? facing : exitFacing_;

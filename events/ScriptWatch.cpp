@@ -4,6 +4,7 @@
 #include "events/ScriptWatch.h"
 
 #include "core/ModalLoop.h"
+#include "platform/QuitSignals.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -24,6 +25,12 @@ struct Watch_S {
     std::condition_variable wake;
     // Never destroyed while it runs: an exit() must not meet a joinable thread.
     std::thread* thread = nullptr;
+    // Asks for checkForQuit, which needs the interpreter's lock: a thread of
+    // its own, so that the watcher keeps its time while the main thread
+    // holds that lock inside a call that does not return.
+    std::thread* nudger = nullptr;
+    std::condition_variable nudge;
+    bool nudgeWanted = false;
     bool stopping = false;
     std::vector<std::string> running;   // the scripts now running, innermost last
     std::atomic<bool> callPending{false};
@@ -83,7 +90,8 @@ bool quitQueued()
 // other threads add only when the main thread takes the interpreter's lock
 // back: holding it here for a moment makes the main thread let go of it at
 // its next step. (While the main thread runs the game's own code, which
-// keeps the lock, this waits for the script's next step.)
+// keeps the lock, this waits for the script's next step, or for ever when
+// that code never returns.)
 void askForCheck()
 {
     Watch_S& w = watch();
@@ -93,6 +101,23 @@ void askForCheck()
     if (Py_AddPendingCall(checkForQuit, nullptr) != 0)
         w.callPending = false;   // the interpreter's list is full: next time
     PyGILState_Release(gil);
+}
+
+void nudgerLoop()
+{
+    Watch_S& w = watch();
+    std::unique_lock<std::mutex> lock(w.mutex);
+    for (;;) {
+        w.nudge.wait(lock, [&] { return w.stopping || w.nudgeWanted; });
+        if (w.stopping)
+            return;
+        w.nudgeWanted = false;
+        // Without the lock: the main thread takes it to end a run while it
+        // holds the interpreter's.
+        lock.unlock();
+        askForCheck();
+        lock.lock();
+    }
 }
 
 void watcherLoop()
@@ -120,11 +145,11 @@ void watcherLoop()
                 endStuckGame(w.running.back());
             }
         }
-        // Without the lock: the main thread takes it to end a run while it
-        // holds the interpreter's.
-        lock.unlock();
-        askForCheck();
-        lock.lock();
+        // A script may have ignored, caught or blocked the signals that end
+        // the game.
+        vell::restoreQuitSignals();
+        w.nudgeWanted = true;
+        w.nudge.notify_one();
     }
 }
 
@@ -140,8 +165,13 @@ ScriptWatch_C::ScriptWatch_C(const std::string& script)
 ScriptWatch_C::~ScriptWatch_C()
 {
     Watch_S& w = watch();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    w.running.pop_back();
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.running.pop_back();
+    }
+    // Whatever the script did to the signals that end the game, in this
+    // thread too.
+    vell::restoreQuitSignals();
 }
 
 void ScriptWatch_C::start()
@@ -151,25 +181,33 @@ void ScriptWatch_C::start()
     if (w.thread)
         return;
     w.stopping = false;
+    w.nudgeWanted = false;
     w.thread = new std::thread(watcherLoop);
+    w.nudger = new std::thread(nudgerLoop);
 }
 
 void ScriptWatch_C::stop()
 {
     Watch_S& w = watch();
     std::thread* t = nullptr;
+    std::thread* n = nullptr;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         t = w.thread;
+        n = w.nudger;
         w.thread = nullptr;
+        w.nudger = nullptr;
         w.stopping = true;
     }
     w.wake.notify_all();
+    w.nudge.notify_all();
     if (!t)
         return;
-    // The watcher may wait for the interpreter's lock, which this thread holds.
+    // The nudger may wait for the interpreter's lock, which this thread holds.
     Py_BEGIN_ALLOW_THREADS
     t->join();
+    n->join();
     Py_END_ALLOW_THREADS
     delete t;
+    delete n;
 }

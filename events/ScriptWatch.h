@@ -17,10 +17,15 @@
 // loop, saving nothing.
 //
 // A script that goes on after that (it swallows even KeyboardInterrupt, or
-// waits inside a call that Python does not interrupt, such as a long sleep,
-// while the quit event waits in the queue) is given kGraceMs; then the
-// watcher says so on the error stream and ends the program at once with
-// exit code 1, saving nothing, as a lost display does.
+// waits inside a call that Python does not interrupt, such as a long sleep
+// or a regular expression that backtracks for ever, while the quit event
+// waits in the queue) is given kGraceMs; then the watcher says so on the
+// error stream and ends the program at once with exit code 1, saving
+// nothing, as a lost display does. The watcher keeps its time without the
+// interpreter's lock (a helper thread waits for that lock), so a call that
+// keeps the lock for good cannot stop it. While a script runs, the watcher
+// also puts back the game's handling of SIGINT and SIGTERM, which a script
+// could have changed (platform/QuitSignals.h), as does the end of each run.
 //
 //   {
 //       ScriptWatch_C watch("warden");            // a script runs from here

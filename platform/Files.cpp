@@ -102,6 +102,47 @@ FILE* openFile(const std::string& path, const char* mode) {
     return std::fopen(resolvePath(path).c_str(), mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+std::string gameFile(const std::string& path, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why)
+            *why = reason;
+        return std::string();
+    };
+    const std::string normal = normalPath(path);
+    if (normal.empty())
+        return refuse("not named");
+    // Inside the folder as spelled (its own folders may be links to shared
+    // data), or once every link is followed (/proc/self/cwd/...).
+    std::string inside = normal;
+    if (normal[0] == '/' || normal == ".." || normal.compare(0, 3, "../") == 0) {
+        char* real = ::realpath(normal.c_str(), nullptr);
+        char* here = ::realpath(".", nullptr);
+        const std::string file = real ? real : "";
+        std::string folder = here ? here : "";
+        std::free(real);
+        std::free(here);
+        if (file.empty() || folder.empty())
+            return refuse("missing");
+        if (folder != "/")
+            folder += "/";
+        if (file.size() <= folder.size() || file.compare(0, folder.size(), folder) != 0)
+            return refuse("not a file of the game's folder");
+        inside = file.substr(folder.size());
+    }
+    struct stat st;
+    if (::stat(inside.c_str(), &st) != 0)
+        return refuse("missing");
+    if (!S_ISREG(st.st_mode))
+        return refuse("not a regular file");
+    return inside;
+}
+
 std::vector<DirEntry> listDir(const std::string& folder) {
     std::vector<DirEntry> out;
     DIR* d = ::opendir(folder.c_str());

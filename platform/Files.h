@@ -19,6 +19,19 @@ std::string resolvePath(const std::string& path);
 // "maps/x.cfg" when that file exists. Leading ".." parts are kept.
 std::string normalPath(const std::string& path);
 
+// Whether two paths name the same file (the same device and inode), however
+// spelled: through a symbolic or hard link, /proc/self/cwd, "..". False when
+// either cannot be read.
+bool sameFile(const std::string& a, const std::string& b);
+
+// A data file named by something the game does not control (a map script):
+// the path, after normalPath, must lie inside the current folder (the game
+// folder), as spelled or once its links are followed, and name a regular
+// file. Its spelling relative to that folder ("maps/x.cfg"); empty, with the
+// reason in *why, for anything else (a device, a FIFO, a folder, a file
+// elsewhere or missing), which is never opened.
+std::string gameFile(const std::string& path, std::string* why);
+
 // fopen() through resolvePath().
 FILE* openFile(const std::string& path, const char* mode);
 

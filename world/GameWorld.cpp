@@ -19,6 +19,13 @@ ra2dGameWorld* gameworld = nullptr;
 
 namespace {
 constexpr int32_t NEW_WEATHER = 0x30003;
+
+// One map however its path is spelled (a link, /proc/self/cwd): a second
+// copy of a map in play would start from its last saved state.
+bool sameMapFile(const std::string& a, const std::string& b)
+{
+    return a == b || vell::sameFile(a, b);
+}
 } // namespace
 
 // --- bl3dGameWorld -------------------------------------------------------------
@@ -272,7 +279,7 @@ void ra2dGameWorld::releaseRetired()
 void ra2dGameWorld::supersedeRetired(const char* path, bool built)
 {
     for (Retired_S& r : retired_) {
-        if (r.superseded || std::strcmp(r.map->getFileName(), path) != 0)
+        if (r.superseded || !sameMapFile(r.map->getFileName(), path))
             continue;
         if (built)
             r.superseded = true;
@@ -288,9 +295,9 @@ bool ra2dGameWorld::newMap(const char* given)
     const std::string normal = vell::normalPath(given);
     const char* path = normal.c_str();
     releaseRetired();
-    if (current_ && std::strcmp(current_->getFileName(), path) == 0)
+    if (current_ && sameMapFile(current_->getFileName(), path))
         return true; // already there: nothing is rebuilt or dropped
-    if (previous_ && std::strcmp(previous_->getFileName(), path) == 0) {
+    if (previous_ && sameMapFile(previous_->getFileName(), path)) {
         std::swap(current_, previous_);
     } else {
         // The new object starts from the latest state of a set-aside copy.
@@ -320,9 +327,9 @@ bool ra2dGameWorld::canStand(const char* given, int x, int y, std::string* why) 
     const std::string path = vell::normalPath(given ? given : "");
     const Map_C* map = nullptr;
     std::unique_ptr<Map_C> look;
-    if (current_ && path == current_->getFileName())
+    if (current_ && sameMapFile(current_->getFileName(), path))
         map = current_.get();
-    else if (previous_ && path == previous_->getFileName())
+    else if (previous_ && sameMapFile(previous_->getFileName(), path))
         map = previous_.get();
     else
         map = (look = Map_C::gridOnly(path.c_str())).get();

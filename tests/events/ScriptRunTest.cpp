@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace scripted {
 namespace {
 
@@ -94,6 +97,37 @@ TEST_F(ScriptedEvent, ExitsOnlyWhereThePartyCanStand)
     EXPECT_FALSE(iface.setFacing(-90));
     EXPECT_EQ(iface.getFacing(), 270);
     EXPECT_TRUE(iface.setFacing(0));
+}
+
+// A map named by a script must be a regular file of the game's folder: a
+// device or a FIFO (which would be read for ever), a folder or a file
+// elsewhere is refused before it is opened. The map in play reached by
+// another path (a symbolic link) is that same map, its state and all, never
+// a second copy read from the file.
+TEST_F(ScriptedEvent, SetExitTakesOnlyTheGameFoldersOwnFiles)
+{
+    join("Ann", 0x4);
+    Map_C* here = iface.getCurrentMap();
+    const std::string file = here->getFileName();
+    ::unlink("fifo.cfg");
+    ::unlink("alias.cfg");
+    ASSERT_EQ(::mkfifo("fifo.cfg", 0644), 0);
+    ASSERT_EQ(::symlink(file.c_str(), "alias.cfg"), 0);
+    const std::vector<Case> refused = {
+        {"api.setExit(h, '/dev/zero', 1, 1, 0)", "ValueError"},
+        {"api.setExit(h, 'fifo.cfg', 1, 1, 0)", "ValueError"},
+        {"api.setExit(h, 'maps', 1, 1, 0)", "ValueError"},
+        {"api.setExit(h, '/etc/passwd', 1, 1, 0)", "ValueError"},
+    };
+    expectCases(probe(calls(refused), "1"), refused);
+    EXPECT_EQ(iface.getCurrentMap(), here);
+
+    probe({"api.setExit(h, 'alias.cfg', 4, 4, 270)"}, "0");
+    EXPECT_EQ(iface.getCurrentMap(), here) << "a second copy of the map in play";
+    EXPECT_EQ(squareX(), 4);
+    EXPECT_EQ(squareY(), 4);
+    ::unlink("fifo.cfg");
+    ::unlink("alias.cfg");
 }
 
 // A script that fails, leaves with SystemExit or has no fireEvent keeps the

@@ -1,53 +1,11 @@
 // Whole-program runs of a scripted square that misbehaves: the script of the
 // Warden's square (two steps south of the Hall's door) is replaced, in the
 // test's copy of the game, by one of the scripts of tests/fixtures/game.
-#include "RunGame.h"
+#include "ScriptedSquare.h"
 
 using namespace rungame;
 
 namespace {
-
-class ScriptedSquareTest : public RunGameTest {
-protected:
-    // With the fixture script standing in for the Warden's: a new quest, and
-    // the street before the Hall in `street`.
-    void newQuestOnTheStreet(const char* fixture, Shot& street) {
-        ASSERT_EQ(shell(std::string("cp '" VELL_TEST_FIXTURES "/game/") + fixture + "' '" + dir_ +
-                        "/data/scripts/warden.py'"),
-                  0);
-        newQuest("a b 1");
-        if (HasFatalFailure())
-            return;
-        ventureForth(kParty, street);
-    }
-
-    // From the street before the Hall (`street`, facing east): a turn to the
-    // south and two steps, the second onto the Warden's square.
-    void walkToTheWardensSquare(const Shot& street) {
-        auto inQuest = [&](const Shot& s) { return questView(s, kParty); };
-        keys("Right");
-        Shot south;
-        ASSERT_TRUE(waitSettled([&](const Shot& s) { return inQuest(s) && differing(street, s, kCompass) > 0.05; }, 20,
-                                south))
-            << "no turn to the south; game said:\n" << gameErrors();
-        keys("Up");
-        Shot step;
-        ASSERT_TRUE(waitSettled([&](const Shot& s) { return inQuest(s) && differing(south, s, kView) > 0.05; }, 20,
-                                step))
-            << "no step south; game said:\n" << gameErrors();
-        keys("Up");
-    }
-
-    bool waitForFile(const std::string& name, double seconds) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (exists(dir_ + "/" + name))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-};
 
 // A script that never returns holds the game's thread: the window's close
 // button, Ctrl-C and SIGTERM must end the game all the same, at once, as

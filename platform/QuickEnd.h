@@ -1,0 +1,19 @@
+// Ending the process at once, when the quit event (window closed, Ctrl-C,
+// SIGTERM) ends a game that saves nothing then: the ordered shutdown (the GL
+// driver's threads, the sound thread, the interpreter, the static objects
+// and the process's memory) takes the better part of a second on a busy
+// machine, all of it spent by a program whose window should be gone. The
+// quest's file and its lock go with the process.
+#pragma once
+
+namespace vell {
+
+// False in sanitizer builds, whose leak checker runs at a normal exit and
+// must see the whole shutdown.
+bool quickEndAllowed();
+
+// Flushes the C streams and ends the process with the code, without exit's
+// clean-up.
+[[noreturn]] void endProcessNow(int code);
+
+} // namespace vell
