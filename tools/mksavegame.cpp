@@ -20,6 +20,20 @@
 // holds every adventurer under its name in "hall" and the party of them in
 // "world/party.dat". The world itself is set up by the game when the quest
 // is first loaded.
+//
+//   mksavegame ITEMS CLASSES ACTIONS PARTY OUT QUEST
+// writes a prepared quest instead: the same party, standing where and when
+// the readable QUEST says (the whole-program tests start from such quests,
+// tests/game/quests/*.txt), run from the game folder, whose maps it builds:
+//   map PATH               the map the party stands on ("maps/...cfg")
+//   square X Y             its square (x across, y northward)
+//   facing 0|90|180|270    north, west, south, east
+//   time HH:MM:SS          the time of the quest's first day (a tick is 15 s)
+//   var KEY VALUE          a world variable
+//   member ... end         an adventurer in the hall, not in the party (the
+//                          member block of PARTY)
+// The world is the game's own: set up as a new quest's, moved to the map
+// and square, and stored by the world's record code, as the game saves it.
 #include "rules/Action.h"
 #include "rules/ActionList.h"
 #include "actions/Catalogue.h"
@@ -32,16 +46,23 @@
 #include "rules/ItemList.h"
 #include "rules/Item.h"
 #include "rules/ItemType.h"
+#include "rules/MonsterType.h"
 #include "rules/Party.h"
 #include "rules/PartyChar.h"
 #include "rules/RulesEnv.h"
 #include "rules/StatBlock.h"
 #include "tools/SourceReader.h"
+#include "world/GameClock.h"
+#include "world/GameWorld.h"
+#include "world/Map.h"
+#include "world/Movement.h"
 #include "world/QuestStores.h"
+#include "app/GameEvents.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +83,22 @@ struct MemberSource_S {
     int line = 0;
 };
 
-bool readMembers(const char* path, std::vector<MemberSource_S>& out) {
+// Where and when a prepared quest stands.
+struct QuestSource_S {
+    std::string map = ra2dGameWorld::START_MAP;
+    int x = 13, y = 24, facing = 0;
+    uint32_t ticks = GameClock_C::START_TICKS;
+    std::vector<std::pair<std::string, int32_t>> vars;
+};
+
+// A line outside the member blocks (`in` on it): true when it was one of the
+// source's own (an error, if any, said on `in`).
+using OtherLine = std::function<bool(SourceReader_C& in)>;
+
+// The member blocks of the source at `path`, at most `most` of them; the
+// other lines go to `other` (none are allowed without it).
+bool readMembers(const char* path, std::vector<MemberSource_S>& out, size_t most = MAX_PARTY,
+                 const OtherLine& other = nullptr) {
     SourceReader_C in(path);
     if (!in.opened()) {
         std::fprintf(stderr, "mksavegame: cannot open %s\n", path);
@@ -83,7 +119,8 @@ bool readMembers(const char* path, std::vector<MemberSource_S>& out) {
             if (!open)
                 in.error("member needs a name of 1 to 31 characters");
         } else if (!open) {
-            in.error("'" + k + "' outside a member block");
+            if (!other || !other(in))
+                in.error("'" + k + "' outside a member block");
         } else if (k == "class" && in.numbers(n, 1)) {
             cur.classId = static_cast<int32_t>(n[0]);
         } else if (k == "race" && in.numbers(n, 1) && n[0] >= 1 && n[0] <= 9) {
@@ -121,9 +158,52 @@ bool readMembers(const char* path, std::vector<MemberSource_S>& out) {
     }
     if (open)
         in.error("member " + cur.name + " has no end");
-    if (out.size() > static_cast<size_t>(MAX_PARTY))
-        in.error("more than 8 members");
+    if (out.size() > most)
+        in.error("more than " + std::to_string(most) + " members");
     return in.ok();
+}
+
+// The lines of a prepared quest's source besides its members.
+bool questLine(SourceReader_C& in, QuestSource_S& q) {
+    const std::string& k = in.keyword();
+    std::vector<int64_t> n;
+    if (k == "map") {
+        q.map = in.rest();
+        if (q.map.empty())
+            in.error("map needs the map's path");
+    } else if (k == "square") {
+        if (in.numbers(n, 2) && n[0] >= 0 && n[1] >= 0 && n[0] < 10000 && n[1] < 10000) {
+            q.x = static_cast<int>(n[0]);
+            q.y = static_cast<int>(n[1]);
+        } else {
+            in.error("square needs X Y");
+        }
+    } else if (k == "facing") {
+        if (in.numbers(n, 1) && movement::isFacing(static_cast<int>(n[0])))
+            q.facing = static_cast<int>(n[0]);
+        else
+            in.error("facing is 0, 90, 180 or 270");
+    } else if (k == "time") {
+        unsigned h = 0, m = 0, sec = 0;
+        char end = 0;
+        if (std::sscanf(in.rest().c_str(), "%u:%u:%u%c", &h, &m, &sec, &end) == 3 && h < 24 && m < 60 && sec < 60 &&
+            sec % 15 == 0) {
+            const uint32_t day = GameClock_C::START_TICKS - GameClock_C::START_TICKS % GameClock_C::TICKS_PER_DAY;
+            q.ticks = day + h * GameClock_C::TICKS_PER_HOUR + m * GameClock_C::TICKS_PER_MINUTE + sec / 15;
+        } else {
+            in.error("time needs HH:MM:SS, the seconds a multiple of 15");
+        }
+    } else if (k == "var") {
+        const std::vector<std::string> w = in.words();
+        int64_t v = 0;
+        if (w.size() == 2 && SourceReader_C::number(w[1], v) && v >= INT32_MIN && v <= INT32_MAX)
+            q.vars.emplace_back(w[0], static_cast<int32_t>(v));
+        else
+            in.error("var needs KEY VALUE");
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool knowsAction(ActionList& list, int32_t id) {
@@ -208,7 +288,28 @@ std::unique_ptr<bl3dPartyChar> makeMember(const MemberSource_S& src) {
     return member;
 }
 
-bool writeTemplate(const std::string& path, const std::vector<MemberSource_S>& sources) {
+// The world of a prepared quest, as a new quest's world is set up and then
+// moved to the quest's map, square and time; null (with a message) when
+// the map cannot be built or the party cannot stand there.
+std::unique_ptr<ra2dGameWorld> makeWorld(const QuestSource_S& q) {
+    auto world = std::make_unique<ra2dGameWorld>(RefStr_C("ra2d.dat"));
+    world->getClock().setTicks(q.ticks);
+    std::string why;
+    if (!world->newWorld() || !world->newMap(q.map.c_str()) || !world->canStand(q.map.c_str(), q.x, q.y, &why)) {
+        std::fprintf(stderr, "mksavegame: the party cannot stand on %s (%d, %d)%s%s\n", q.map.c_str(), q.x, q.y,
+                     why.empty() ? "" : ": ", why.c_str());
+        return nullptr;
+    }
+    world->CurX = world->viewX = static_cast<float>(q.x);
+    world->CurZ = world->viewZ = -static_cast<float>(q.y);
+    world->facing = world->viewFacing = q.facing;
+    for (const auto& v : q.vars)
+        world->setVar(v.first.c_str(), v.second);
+    return world;
+}
+
+bool writeTemplate(const std::string& path, const std::vector<MemberSource_S>& sources,
+                   const std::vector<MemberSource_S>& recruits = {}, const QuestSource_S* quest = nullptr) {
     const std::string tmp = path + ".tmp";
     std::remove(tmp.c_str());
     bool ok = false;
@@ -230,8 +331,22 @@ bool writeTemplate(const std::string& path, const std::vector<MemberSource_S>& s
             }
             m.release();
         }
+        // Recruits rest in the hall alone: stored there as the Hall stores
+        // a new adventurer.
+        for (size_t i = 0; ok && i < recruits.size(); ++i) {
+            std::unique_ptr<bl3dPartyChar> m = makeMember(recruits[i]);
+            ok = m && bl3dParty::getHall() && bl3dParty::getHall()->storeMember(*m);
+        }
         DirHandle_C world = ok ? archive->openDir("world") : DirHandle_C();
-        ok = ok && world && world->store(party) && party.lastWriteOk() && archive->commit();
+        ok = ok && world && world->store(party) && party.lastWriteOk();
+        if (ok && quest) {
+            std::unique_ptr<ra2dGameWorld> w = makeWorld(*quest);
+            // New items number on from those the adventurers carry.
+            if (w)
+                w->skipItemSerialsThrough(rulesEnv().nextItemSerial());
+            ok = w && world->store(*w) && w->mapStatesStored();
+        }
+        ok = ok && archive->commit();
         installQuestStores(nullptr);
     }
     ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
@@ -245,8 +360,8 @@ bool writeTemplate(const std::string& path, const std::vector<MemberSource_S>& s
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: mksavegame ITEMS CLASSES ACTIONS PARTY OUT\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: mksavegame ITEMS CLASSES ACTIONS PARTY OUT [QUEST]\n");
         return 2;
     }
     registerRulesTypes();
@@ -268,8 +383,30 @@ int main(int argc, char** argv) {
     std::vector<MemberSource_S> members;
     if (!readMembers(argv[4], members))
         return 1;
+    std::vector<MemberSource_S> recruits;
+    QuestSource_S quest;
+    if (argc == 7) {
+        registerWorldTypes();
+        registerGameEvents();
+        Map_C::setLoadPictures(false);
+        // The maps' wandering monsters name the game's monster types.
+        if (masterMTL.load("data/monsters.dat") < 0) {
+            std::fprintf(stderr, "mksavegame: cannot read the monster types of data/monsters.dat\n");
+            return 1;
+        }
+        if (!readMembers(argv[6], recruits, SIZE_MAX, [&quest](SourceReader_C& in) { return questLine(in, quest); }))
+            return 1;
+        for (const MemberSource_S& r : recruits)
+            for (const MemberSource_S& m : members)
+                if (r.name == m.name) {
+                    std::fprintf(stderr, "mksavegame: %s: %s is a member of the party already\n", argv[6],
+                                 r.name.c_str());
+                    return 1;
+                }
+    }
     vell::gameSrand(kTemplateSeed);
-    const bool ok = writeTemplate(argv[5], members);
+    const bool ok = writeTemplate(argv[5], members, recruits, argc == 7 ? &quest : nullptr);
+    masterMTL.clear();
     masterITL.clear();
     return ok ? 0 : 1;
 }

@@ -509,10 +509,19 @@ void Interface_C::sdlEventLoop()
         // happens instead of spinning a core. A square entered since the
         // last pass (a random event or a square's event that moved the
         // party) is processed before the next key, so no waiting then.
-        if (!repeating && !timerPending_ && entryState_ == 0 && vell::waitEvent(&ev))
+        bool took = false;
+        if (!repeating && !timerPending_ && entryState_ == 0 && vell::waitEvent(&ev)) {
             dispatch(ev);
-        while (!quitFlag_ && SDL_PollEvent(&ev))
+            took = true;
+        }
+        // The keys that came meanwhile, up to one that passed time or moved
+        // the party: its timer pass and its square come before the next
+        // key, however many keys a slow pass let pile up. So a seeded game
+        // meets the same rolls at any speed.
+        while (!quitFlag_ && !(took && (timerPending_ || entryState_ != 0)) && SDL_PollEvent(&ev)) {
             dispatch(ev);
+            took = true;
+        }
         if (quitFlag_ || vell::quitRequested())
             break;
         ProcessEvents();

@@ -2,7 +2,10 @@
 // every fault of the list is named with its line and leaves the template
 // that was there before untouched; a good list writes an archive whose party
 // a quest can read.
+#include "RunGame.h"
+
 #include "core/ArchiveFile.h"
+#include "world/GameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +32,22 @@ protected:
             ASSERT_TRUE(exists(std::string(VELL_GAME_DIR) + f)) << f << " is missing: the game folder is not assembled";
     }
     void TearDown() override {
-        for (const char* f : {"/party.txt", "/out.dat", "/out.dat.tmp"})
+        for (const char* f : {"/party.txt", "/quest.txt", "/out.dat", "/out.dat.tmp"})
             std::remove((dir_ + f).c_str());
         ::rmdir(dir_.c_str());
     }
 
     // Runs the tool on the party list; its exit code, with what it printed
     // in *said.
-    int run(const std::string& party, std::string* said) {
+    // With a quest source, a prepared quest, made from the game folder.
+    int run(const std::string& party, std::string* said, const std::string* quest = nullptr) {
         std::ofstream(dir_ + "/party.txt", std::ios::trunc) << party;
-        const std::string cmd = std::string("'") + VELL_MKSAVEGAME + "' '" VELL_GAME_DIR "/data/item.dat' '" VELL_GAME_DIR
+        if (quest)
+            std::ofstream(dir_ + "/quest.txt", std::ios::trunc) << *quest;
+        const std::string cmd = std::string(quest ? "cd '" VELL_GAME_DIR "' && '" : "'") + VELL_MKSAVEGAME +
+                                "' '" VELL_GAME_DIR "/data/item.dat' '" VELL_GAME_DIR
                                 "/data/class.dat' '" VELL_GAME_DIR "/data/actions.dat' '" + dir_ + "/party.txt' '" +
-                                dir_ + "/out.dat' 2>&1";
+                                dir_ + "/out.dat'" + (quest ? " '" + dir_ + "/quest.txt'" : "") + " 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p)
             return -1;
@@ -120,6 +127,55 @@ TEST_F(QuestTemplateTool, GoodListReplacesTheTemplateWithItsParty) {
     DirHandle_C world = archive->openDir("world");
     ASSERT_TRUE(world);
     EXPECT_TRUE(world->hasEntry("party.dat"));
+}
+
+// A prepared quest: the party of the list, the recruits of the quest's
+// source in the hall alone, and a world that stands on the map and square,
+// facing and time it gives, with its variables: read back as the game reads
+// a saved quest. Each fault of the quest's source is named and leaves the
+// file that was there before.
+TEST_F(QuestTemplateTool, QuestSourcePreparesAWorldWhereItSays) {
+    const std::string party = member("Ann") + member("Bo", "0x8", "2", "12 12 11 16 12 12");
+    const std::string good = "map maps/catacombs.cfg\nsquare 1 3\nfacing 180\ntime 21:15:30\nvar XCReduce 40\n" +
+                             member("Cid");
+    std::string said;
+    ASSERT_EQ(run(party, &said, &good), 0) << said;
+    EXPECT_FALSE(exists(dir_ + "/out.dat.tmp"));
+    const rungame::SavedWorld w = rungame::savedWorld(dir_ + "/out.dat", {"XCReduce"});
+    ASSERT_TRUE(w.ok);
+    EXPECT_EQ(rungame::describe(w), "maps/catacombs.cfg (1, 3) facing 180");
+    EXPECT_EQ(w.hour, 21u);
+    EXPECT_EQ(w.minute, 15u);
+    EXPECT_EQ(w.ticks / GameClock_C::TICKS_PER_DAY, GameClock_C::START_TICKS / GameClock_C::TICKS_PER_DAY);
+    EXPECT_EQ(w.ticks % 4, 2u) << "30 seconds past the minute";
+    EXPECT_EQ(w.vars.at("XCReduce"), 40);
+    EXPECT_EQ(rungame::savedRoster(dir_ + "/out.dat"), (std::vector<std::string>{"Ann", "Bo", "Cid"}));
+    EXPECT_EQ(rungame::namesOf(rungame::savedParty(dir_ + "/out.dat", VELL_GAME_DIR)),
+              (std::vector<std::string>{"Ann", "Bo"}));
+    masterITL.clear();
+
+    const struct {
+        const char* what;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"a square off the map", "square 300 5\n", "cannot stand on maps/renibister.cfg (300, 5)"},
+        {"a map that is not there", "map maps/nowhere.cfg\n", "cannot stand on maps/nowhere.cfg"},
+        {"a facing between the four", "facing 45\n", "quest.txt:1: facing is 0, 90, 180 or 270"},
+        {"a time of 25 o'clock", "time 25:00:00\n", "quest.txt:1: time needs HH:MM:SS"},
+        {"seconds off the tick", "time 20:00:10\n", "the seconds a multiple of 15"},
+        {"a variable without its value", "var XCReduce\n", "var needs KEY VALUE"},
+        {"an unknown line", "weather rain\n", "quest.txt:1: 'weather' outside a member block"},
+        {"a recruit of the party's name", member("Ann"), "Ann is a member of the party already"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir_ + "/out.dat", std::ios::trunc) << "the template before";
+        EXPECT_EQ(run(party, &said, &c.text), 1);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(readFile(dir_ + "/out.dat"), "the template before");
+        EXPECT_FALSE(exists(dir_ + "/out.dat.tmp"));
+    }
 }
 
 } // namespace

@@ -608,17 +608,26 @@ protected:
             return;
         ASSERT_TRUE(waitSettled(back, 40, shot)) << where << ": the quest did not load; game said:\n" << gameErrors();
     }
+    // A new start from the prepared quest `name` (tests/game/quests,
+    // PreparedQuest.h), the only quest of the savegame folder, loaded until
+    // its screen (`back`, kept in `shot`).
+    void startPrepared(const std::string& name, Shot& shot, const std::function<bool(const Shot&)>& back);
     // Walk: the route's keys, each once the last has changed the screen and
     // the game has come to rest.
     void walk(Shot& shot, const Route& route) { pressAllUntilChanged(shot, route.keys, route.name.c_str()); }
-    // Ends a rest that says "You feel much rested.": SPACE, until the street
-    // stands calm. A SPACE that a busy machine lost is pressed again; one
-    // more on the street by day is only a wait.
+    // Ends a rest that says "You feel much rested." (the picture in `shot`):
+    // SPACE, until the street stands calm. A SPACE is pressed again only
+    // when it was lost, the rest's picture standing as it was: one more on
+    // the street would be a wait, and a roll of the dice, so a slow game
+    // would meet other rolls than a quick one.
     bool endRest(Shot& shot, const std::function<bool(const Shot&)>& street) {
+        const Shot rested = shot;
         for (int i = 0; i < 4; ++i) {
             keys("space");
-            if (waitSettled(street, 30, shot))
+            if (waitSettled(street, 60, shot))
                 return true;
+            if (!shot.take(dpy_) || differing(rested, shot, 0, 0, shot.width, shot.height) > 0)
+                return waitSettled(street, 60, shot);
         }
         return false;
     }

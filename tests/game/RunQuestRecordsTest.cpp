@@ -240,32 +240,27 @@ TEST_F(RunQuestRecordsTest, NewGameLeavesAFileNamedAfterTheQuestAlone)
     masterITL.clear();
 }
 
-// An adventurer named Wolf is recruited and rests in the hall. At night a
-// fight comes, and Liesel sings Beasty Skirl: a wolf joins the party. It
-// comes as "Wolf 2", and the quest saved after the fight holds both the
-// adventurer (his class and gold as recruited) and the wolf. Dismissed, the
-// wolf leaves the hall; the adventurer stays.
+// An adventurer named Wolf rests in the hall. At night a fight comes, and
+// Liesel sings Beasty Skirl: a wolf joins the party. It comes as "Wolf 2",
+// and the quest saved after the fight holds both the adventurer (his class
+// and gold as recruited) and the wolf. Dismissed, the wolf leaves the hall;
+// the adventurer stays.
 //
-// VELL_SEED fixes the dice of the road to the fight and of the fight
-// (seed 1: that of WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad).
+// The quest starts prepared (tests/game/quests/wolfdusk.txt): Wolf in the
+// hall, the party on the lane at dusk. The road there (recruiting in the
+// Hall, the rest, the wait for the night) is walked by
+// RecruitTwoWalkToTheTempleAndTheCollegiumSaveAndLoad and
+// RunFightTest.WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad.
+// VELL_SEED fixes the dice of the walk to the fight and of the fight: with
+// seed 4 wolves come at the third step.
 TEST_F(RunQuestRecordsTest, AWolfThatJoinsNeverTakesAnAdventurersPlace)
 {
-    guardSeconds_ = 15 * kGuardSeconds;
-    seed_ = 1;
-    newQuest("w o 1");
+    guardSeconds_ = 10 * kGuardSeconds;
+    seed_ = 4;
+    Shot shot;
+    startPrepared("wolfdusk", shot, calmStreet);
     ASSERT_FALSE(HasFatalFailure());
-    Shot hall, shot;
-    ASSERT_TRUE(waitSettled(hallShown, 30, hall)) << "no Hall of Adventurers; game said:\n" << gameErrors();
-    // Recruited: a Human man of the first class offered, named Wolf.
-    keys("r h m c Return shift+w o l f Return");
-    ASSERT_TRUE(waitSettled([&](const Shot& s) { return hallShown(s) && differing(hall, s, 700, 50, 310, 430) == 0.0; },
-                            30, shot))
-        << "the Hall's menu did not come back; game said:\n" << gameErrors();
-    ventureForth(kParty, shot);
-    ASSERT_FALSE(HasFatalFailure());
-    save(shot, calmStreet, "on the street");
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string quest = dir_ + "/savegame/WO1";
+    const std::string quest = dir_ + "/savegame/WOLFDUSK";
     const std::vector<SavedMember> started = savedParty(quest, dir_);
     ASSERT_EQ(started.size(), size_t(kParty));
     const HallRecord adventurer = hallRecord(quest, "Wolf");
@@ -289,10 +284,6 @@ TEST_F(RunQuestRecordsTest, AWolfThatJoinsNeverTakesAnAdventurersPlace)
     const auto skirl = std::find(songs.begin(), songs.end(), "Beasty Skirl");
     ASSERT_NE(skirl, songs.end()) << "Liesel does not know Beasty Skirl";
 
-    SavedQuest rested;
-    int waits = 0;
-    toTheLaneAtDusk(shot, quest, &rested, &waits);
-    ASSERT_FALSE(HasFatalFailure());
     const int steps = walkTheLaneUntilAFight(shot, 200);
     ASSERT_FALSE(HasFailure());
     std::printf("[ outcome ] seed %lld: a fight after %d steps at night\n", seed_, steps);

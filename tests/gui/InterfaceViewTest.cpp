@@ -39,6 +39,8 @@
 #include "support/ImageTestFiles.h"
 #include "support/FinishInterface.h"
 #include "support/TestFiles.h"
+#include "support/MonsterSpec.h"
+#include "rules/MonsterType.h"
 
 namespace {
 
@@ -345,7 +347,8 @@ TEST_F(InterfaceView, WaitRedrawsTheViewAndPanes)
     gDisplays = 0;
     gAfterDisplayKeys = {SDLK_SPACE, SDLK_SPACE, SDLK_SPACE, SDLK_ESCAPE};
     iface.sdlEventLoop();
-    EXPECT_EQ(gDisplays, 4) << "the first picture, then one after each wait";
+    EXPECT_EQ(gDisplays, 6) << "the first picture, the redraw and the timer pass that start asked for, then one "
+                               "after each wait";
 
     // A light that ends one tick from now: its icon goes out at the wait.
     gameworld->setVar(tagkey::MagLt1, 0x01);
@@ -993,3 +996,35 @@ TEST_F(InterfaceView, ClampedWallsShowNoDarkSeams)
 }
 
 } // namespace
+
+// Keys that came together (a slow timer pass let them pile up) each get the
+// pass of the time they passed, in order, before the next key is read: the
+// game meets the same rolls however slowly it runs. Every pass here rolls
+// once for wandering monsters (a roll that always meets nobody) and not for
+// the weather.
+TEST_F(InterfaceView, KeysThatCameTogetherEachGetTheirTimerPass)
+{
+    Map_C* map = iface.getCurrentMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->getRandomEvents().empty());
+    ASSERT_FALSE(map->hasCellEvent(squareX(), squareY()));
+    addMonsterType(MonsterSpec_S());
+    const std::string table =
+        ::testing::TempDir() + "vell_keys_together_" + std::to_string(::getpid()) + ".mon";
+    std::ofstream(table) << "1 1000\nOrc 2 0 10 5 1000 -1 -1 0x00000000\n";
+    const bool loaded = map->getMapInfo()->loadMonsters(table.c_str());
+    std::remove(table.c_str());
+    ASSERT_TRUE(loaded);
+    ASSERT_GT(map->getMapInfo()->getMonsterCount(), 0);
+    gameworld->setVar(tagkey::XCReduce, 100);
+    gameworld->setVar(tagkey::WCalc, int32_t(ticks() + 2000));
+
+    const uint32_t t0 = ticks();
+    vell::scriptGameRand(std::vector<int>(10, 0));
+    run({SDLK_SPACE, SDLK_SPACE, SDLK_SPACE});
+    const size_t left = vell::scriptedGameRandLeft();
+    vell::clearScriptedGameRand();
+    masterMTL.clear();
+    EXPECT_EQ(ticks(), t0 + 6);
+    EXPECT_EQ(left, 10u - 4u) << "one roll for the pass that start asked for, then one for each of the three waits";
+}
