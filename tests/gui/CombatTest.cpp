@@ -105,6 +105,31 @@ TEST_F(CombatTest, AWonFightSharesTheExperienceAndKeepsThePace)
     EXPECT_EQ(party->getMember(3), &dee);
 }
 
+// A joined monster that fell leaves the party when the fight ends; its gold
+// and its items stay with those who stay.
+TEST_F(CombatTest, AFallenJoinedMonsterLeavesItsGoldAndItemsWithTheParty)
+{
+    struct IdleAI : bl3dCombatAI {
+        int enqueueAct(bl3dInitList*, bl3dMonsterList*, TextBuf_C*) override { return 0; }
+        int enqueuePartySide(bl3dAction**, ActionUse_S**, bl3dPartyChar*, TextBuf_C*) override { return 0; }
+    };
+    static IdleAI ai;
+    bl3dPartyChar& ann = fighter("Ann");
+    auto* grue = new bl3dPartyChar("Grue", CLASS_JOINED, RACE_MONSTER, true, ALIGN_NONE, &ai, nullptr);
+    grue->setMaxHP(10);
+    grue->setCurHP(0);
+    grue->rawAddGold(30);
+    kit().carry(*grue, kit().rope);
+    ASSERT_TRUE(party->addMonster(grue));
+    addGroup(orc(), 1, 10);
+    everyoneAttacks();
+    EXPECT_EQ(fight(), 0);
+    ASSERT_EQ(party->getCount(), 1);
+    EXPECT_EQ(party->getMember(0), &ann);
+    EXPECT_EQ(ann.rawGold(), 30);
+    EXPECT_EQ(partykit::holdings(ann).pack, std::vector<std::string>{"Rope"});
+}
+
 TEST_F(CombatTest, RoundsGoOnUntilTheLastFoeFallsAndEachRoundSpendsATick)
 {
     fighter("Ann");
