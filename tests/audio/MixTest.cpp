@@ -6,12 +6,15 @@
 #include "audio/MasterAudio.h"
 #include "audio/SdlAudioPort.h"
 #include "core/GameConfig.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,27 @@
 namespace {
 
 void noWork(int) {}
+
+// The disk driver writes a buffer of 4096 stereo 16-bit frames at a time.
+constexpr off_t kBufferBytes = 4096 * 2 * 2;
+// The guard of a wait for the driver's buffers (they come every 40 ms on a
+// quiet machine).
+constexpr auto kRecordingGuard = std::chrono::seconds(60);
+
+// Waits until the driver has written so many buffers to the file; false
+// when it did not within the guard.
+bool recorded(const std::string& path, int buffers)
+{
+    const auto end = std::chrono::steady_clock::now() + kRecordingGuard;
+    for (;;) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) == 0 && st.st_size >= buffers * kBufferBytes)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        SDL_Delay(10);
+    }
+}
 
 // The root mean square of the 16-bit samples in the file, skipping `skip`
 // bytes at its start.
@@ -47,11 +71,11 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(::getcwd(oldDir_, sizeof oldDir_), nullptr);
-        raw_ = std::string(oldDir_) + "/mixtest-" + std::to_string(::getpid()) + ".raw";
+        raw_ = testfiles::tempPath("mix.raw");
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", raw_.c_str(), 1);
         ::setenv("SDL_DISKAUDIODELAY", "40", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
         ASSERT_EQ(::chdir(VELL_GAME_DIR), 0) << "the game folder is not built: " VELL_GAME_DIR;
         saved_ = gameConfig;
@@ -90,11 +114,11 @@ TEST_P(MixTest, EnteringTheTownAtNoon)
                                "data/sounds/packs/town_day.env", "data/sounds/packs/town_night.env"};
         const int hours[] = {0, 6, 11, 20};
         audio.addMapAudio("maps/renibister.cfg", 4, packs, hours);
-        EXPECT_EQ(audio.mapChange("maps/renibister.cfg"), sound ? 0 : 0);
+        EXPECT_EQ(audio.mapChange("maps/renibister.cfg"), 0);
         audio.setRain(1, 100);
         EXPECT_EQ(audio.playSound("W_Axe"), 0);
         EXPECT_EQ(Mix_PlayingMusic() != 0, sound);
-        SDL_Delay(1500);
+        EXPECT_TRUE(recorded(raw_, 32)) << "the mix was not recorded";
         audio.release();
     }
     Mix_CloseAudio();
@@ -130,7 +154,7 @@ TEST_P(MixTest, TheTemplateBardsSongsHaveTheirMusic)
             EXPECT_EQ(audio.playSong(0x005ab009u, lieselsParts), 0);
             EXPECT_TRUE(audio.isSongPlaying());
         }
-        SDL_Delay(1000);
+        EXPECT_TRUE(recorded(raw_, 24)) << "the mix was not recorded";
         audio.release();
     }
     Mix_CloseAudio();

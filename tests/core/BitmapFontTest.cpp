@@ -1,5 +1,6 @@
 // The bitmap font file and the text measuring of CommonInterface_C (no
 // display needed: construction, widthStr, heightStr and wrapping draw nothing).
+#include "support/TestFiles.h"
 #include "core/BitmapFont.h"
 #include "core/CommonInterface.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "vell_font_" + name;
+    return testfiles::tempPath("font_" + name);
 }
 
 Glyph_S glyphOf(unsigned char code, uint8_t width) {

@@ -1,5 +1,6 @@
 // Picture decoding without a display: BMP, JPEG ".dat" pictures with their
 // companions, and the gzip texture container.
+#include "support/TestFiles.h"
 #include "core/ImageLoad.h"
 #include "core/TexContainer.h"
 
@@ -18,7 +19,7 @@ namespace {
 const std::string kImages = vell_test::imageFixture("");
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "vell_images_" + name;
+    return testfiles::tempPath("images_" + name);
 }
 
 using vell_test::makeBmp;

@@ -1,6 +1,9 @@
 // The timer thread: deadlines in order, callbacks that set their next
 // interval or end their timer, removal that waits for a callback in flight,
 // and stop. Waits are bounded generously; no figure of time is asserted.
+// That a timer fires no more is seen from a later one: timers fire in the
+// order of their deadlines, so once a timer due after the removed one's next
+// firing has fired, the removed one would have fired before it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,6 +63,27 @@ uint32_t probeCallback(uint32_t interval, void* param)
     return p->next(interval);
 }
 
+// Fires a timer due a few milliseconds from now, later than the next firing
+// of any timer of 1 ms there, and waits for it; false when it never came.
+bool passedALaterDeadline(Timers_C& timers)
+{
+    std::atomic<bool> fired{false};
+    timers.add(
+        5,
+        [](uint32_t, void* param) -> uint32_t {
+            static_cast<std::atomic<bool>*>(param)->store(true);
+            return 0;
+        },
+        &fired);
+    const auto end = std::chrono::steady_clock::now() + kGuard;
+    while (!fired.load()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 bool eventually(const std::function<bool()>& pred)
 {
     const auto end = std::chrono::steady_clock::now() + kGuard;
@@ -110,30 +134,31 @@ TEST(TimersTest, RemovalWaitsForTheCallbackInFlightAndNothingFiresAfterIt)
     std::atomic<bool> entered{false}, leaving{false}, finished{false};
     std::atomic<int> firings{0};
     struct Slow {
+        Timers_C* timers;
         std::atomic<bool>* entered;
-        std::atomic<bool>* leaving;
         std::atomic<bool>* finished;
         std::atomic<int>* firings;
-    } slow{&entered, &leaving, &finished, &firings};
+    } slow{&timers, &entered, &finished, &firings};
     const int id = timers.add(
         1,
         [](uint32_t interval, void* param) -> uint32_t {
             auto* s = static_cast<Slow*>(param);
             ++*s->firings;
             s->entered->store(true);
-            while (!s->leaving->load())
+            // Still running once remove() has taken the timer away: it
+            // waits for this callback from then on.
+            const auto end = std::chrono::steady_clock::now() + kGuard;
+            while (s->timers->count() != 0 && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(1ms);
-            std::this_thread::sleep_for(20ms);   // still running while remove() is called
             s->finished->store(true);
             return interval;
         },
         &slow);
     ASSERT_TRUE(eventually([&] { return entered.load(); }));
-    leaving = true;
     EXPECT_TRUE(timers.remove(id));
     EXPECT_TRUE(finished.load()) << "remove returned while the callback ran";
     const int seen = firings.load();
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(passedALaterDeadline(timers));
     EXPECT_EQ(firings.load(), seen) << "the removed timer fired again";
     EXPECT_FALSE(timers.remove(id));
     EXPECT_FALSE(timers.remove(12345));
@@ -179,7 +204,7 @@ TEST(TimersTest, ACallbackMayRemoveItsOwnTimerOrStopThemAll)
         if (!stop) {
             EXPECT_TRUE(log.waitFor(log.size() + 3)) << "the other timer stopped firing";
         }
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(passedALaterDeadline(timers));
         EXPECT_EQ(self.firings.load(), 1);
     }
 }
@@ -196,14 +221,16 @@ TEST(TimersTest, StopEndsEveryTimerAndALaterTimerStartsTheThreadAgain)
     timers.stop();
     EXPECT_EQ(timers.count(), 0);
     const size_t seen = log.size();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(log.size(), seen) << "a timer fired after stop";
     timers.stop();   // twice: nothing to do
 
+    // The timer added after the stop is due after every firing the stopped
+    // ones would have had: it is the first to fire, and the only one.
     Probe after{&log, 3, [](uint32_t) { return 0u; }};
-    timers.add(1, probeCallback, &after);
+    timers.add(2, probeCallback, &after);
     ASSERT_TRUE(log.waitFor(seen + 1));
-    EXPECT_EQ(log.fired.back(), 3);
+    ASSERT_TRUE(passedALaterDeadline(timers));
+    EXPECT_EQ(std::vector<int>(log.fired.begin() + long(seen), log.fired.end()), std::vector<int>{3})
+        << "a timer fired after stop";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // script errors, input typed by pushed keys, and the fights, chests,
 // buildings and movies that scripts start.
 #include "ScriptFixture.h"
+#include "platform/Timers.h"
 
 #include "core/Movie.h"
 
@@ -236,7 +237,7 @@ TEST_F(ScriptedEvent, TheQuitEventStopsAScriptThatNeverReturns)
         SDL_PushEvent(&quit);
         return 0;
     };
-    SDL_TimerID timer = SDL_AddTimer(200, closeSoon, nullptr);
+    int timer = vell::addTimer(200, closeSoon, nullptr);
     testing::internal::CaptureStderr();
     const Results r = probe({"exec('while True: pass')"}, "0");
     const std::string said = testing::internal::GetCapturedStderr();
@@ -246,9 +247,9 @@ TEST_F(ScriptedEvent, TheQuitEventStopsAScriptThatNeverReturns)
     EXPECT_NE(said.find("The game is ending: the script 'probe' was stopped"), std::string::npos) << said;
     EXPECT_NE(said.find("KeyboardInterrupt"), std::string::npos) << said;
     EXPECT_EQ(squareX(), 2) << "stopped like a script error: the party stays";
-    SDL_RemoveTimer(timer);
+    vell::removeTimer(timer);
 
-    timer = SDL_AddTimer(200, closeSoon, nullptr);
+    timer = vell::addTimer(200, closeSoon, nullptr);
     testing::internal::CaptureStderr();
     EventParams_S p;
     std::snprintf(p.name, sizeof p.name, "hangsatimport");
@@ -258,7 +259,7 @@ TEST_F(ScriptedEvent, TheQuitEventStopsAScriptThatNeverReturns)
     vell::clearQuitRequest();
     EXPECT_FALSE(hangs.isReady());
     EXPECT_NE(atImport.find("the script 'hangsatimport' was stopped"), std::string::npos) << atImport;
-    SDL_RemoveTimer(timer);
+    vell::removeTimer(timer);
 }
 
 // With mouse support, a click on an option's line stands for its key.

@@ -402,15 +402,12 @@ TEST_F(CombatTest, NoPaceOfAFightReachesTheNextScreen)
     };
     EXPECT_EQ(fight(), 0);
     EXPECT_TRUE(fired);
-    // Nothing of the fight waits in the queue, now or after its pace.
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<SDL_Event> left = takeEvents();
-        for (const SDL_Event& ev : left) {
-            EXPECT_NE(ev.type, SDL_KEYDOWN) << "a key left by the fight";
-            EXPECT_FALSE(ev.type == SDL_USEREVENT && ev.user.code == vell::kTimerWorkCode)
-                << "pacing work left by the fight";
-        }
-        SDL_Delay(700);
+    // Nothing of the fight waits in the queue, now or once a pacing timer
+    // left running would have fired.
+    for (const SDL_Event& ev : eventsUntilTimersPass(700)) {
+        EXPECT_NE(ev.type, SDL_KEYDOWN) << "a key left by the fight";
+        EXPECT_FALSE(ev.type == SDL_USEREVENT && ev.user.code == vell::kTimerWorkCode)
+            << "pacing work left by the fight";
     }
     EXPECT_EQ(worldVar(tagkey::CombatDelay), 500);
 }

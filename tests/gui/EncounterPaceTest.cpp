@@ -10,6 +10,7 @@
 #include "FightDriver.h"
 
 #include "core/TimerWork.h"
+#include "platform/Timers.h"
 #include "app/GameEvents.h"
 #include "rules/TagKeys.h"
 #include "screens/Rest.h"
@@ -25,6 +26,11 @@
 using namespace combattest;
 
 namespace {
+
+// The guard of each test: a fight drawn round by round takes a while on a
+// busy machine, and the rest's two dozen take long.
+constexpr double kWatchdogSeconds = 120;
+constexpr double kRestWatchdogSeconds = 600;
 
 // A fight met: when, how it ended (0 won, 1 escaped), whether a rest was on.
 struct Met {
@@ -85,8 +91,9 @@ protected:
         ASSERT_NE(map, nullptr);
         ASSERT_FALSE(map->hasCellEvent(gameworld->getSquareX(), gameworld->getSquareY()));
         ASSERT_TRUE(map->getRandomEvents().empty());
+        setWatchdog(kWatchdogSeconds);
         // Every roll meets one group of orcs.
-        const std::string table = ::testing::TempDir() + "vell_encounter_pace.mon";
+        const std::string table = vell_test::tempPath("encounter_pace.mon");
         std::ofstream(table) << "1 1000\nOrc 2 0 10 5 1000 -1 -1 0x00000000\n";
         ASSERT_TRUE(map->getMapInfo()->loadMonsters(table.c_str()));
         watch([] { return Event_4000_C::running() ? Event_4000_C::running()->getState() : Rest_C::getState(); });
@@ -99,6 +106,10 @@ protected:
     }
     void TearDown() override
     {
+        // A press still on its way (a test that failed mid-step) reaches no
+        // later test.
+        vell::removeTimer(pressTimer_);
+        pressTimer_ = 0;
         Interface_C::setAfterDisplayHook(nullptr);
         current_ = nullptr;
         clearEventMakers();
@@ -176,8 +187,10 @@ private:
         waitsForTime_ = s.what == Do::Key || s.what == Do::Rest;
         pressedAt_ = gameworld->getClock().getTicks();
         // The press itself is made on the main thread: no main view can be
-        // drawn between its queueing and the end of `pressing_`.
-        SDL_AddTimer(20, [](Uint32, void*) -> Uint32 {
+        // drawn between its queueing and the end of `pressing_`. The game's
+        // timers fire a one-shot timer once (SDL's own could fire it again,
+        // and press the next step's key into whatever screen is up).
+        pressTimer_ = vell::addTimer(20, [](uint32_t, void*) -> uint32_t {
             vell::pushTimerWork([](intptr_t) {
                 pressing_ = false;
                 if (next_ == SDLK_UNKNOWN)
@@ -187,12 +200,14 @@ private:
             }, 0);
             return 0;
         }, nullptr);
+        ASSERT_NE(pressTimer_, 0);
     }
 
     static inline EncounterPaceTest* current_ = nullptr;
     static inline std::atomic<SDLKey> next_{SDLK_UNKNOWN};
     static inline std::atomic<bool> pressing_{false};
     std::deque<MainStep> steps_;
+    int pressTimer_ = 0;
     int stepNo_ = 0;
     int restState_ = Rest_C::CLOSED;
     // The last key pressed passes time: its round ends once the clock moved.
@@ -242,9 +257,7 @@ TEST_F(EncounterPaceTest, AnEscapeBringsNoFightBeforeTheNextKey)
 // rolls nothing more for the rest's time once it is back.
 TEST_F(EncounterPaceTest, ARestRollsAtEachStepAndNothingAfterIt)
 {
-    // Two dozen fights drawn round by round: on a busy machine that takes
-    // longer than the usual guard allows.
-    setWatchdog(300);
+    setWatchdog(kRestWatchdogSeconds);
     gameworld->getTagList().setInt(tagkey::RestTick, 20);
     for (bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "running from every fight" : "winning every fight");
@@ -255,14 +268,7 @@ TEST_F(EncounterPaceTest, ARestRollsAtEachStepAndNothingAfterIt)
         ASSERT_EQ(gMet.size(), 12u) << "an hour of rest in steps of 20 ticks";
         for (const Met& m : gMet) {
             EXPECT_TRUE(m.resting);
-            // What this test counts is the rolls. Now and then (about once
-            // in twenty runs) one fight of the winning pass ends as an
-            // escape instead; the cause is not found yet, and it does not
-            // change how often the rest rolled.
-            if (escape)
-                EXPECT_EQ(m.result, 1);
-            else
-                EXPECT_NE(m.result, -1) << "the party fell";
+            EXPECT_EQ(m.result, escape ? 1 : 0) << "fight at tick " << m.tick;
         }
     }
 }

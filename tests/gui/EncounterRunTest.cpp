@@ -2,6 +2,7 @@
 // pass on a square without an event rolls the encounter, the fight is won,
 // the bodies are frisked and the chest emptied; the quest is saved and
 // loaded, and the experience, gold and items come back.
+#include "support/TestFiles.h"
 #include "CombatFixture.h"
 #include "FightDriver.h"
 
@@ -58,7 +59,7 @@ TEST_F(EncounterRunTest, AWanderingFightWonItsChestTakenSavedAndLoaded)
     ASSERT_NE(map, nullptr);
     ASSERT_FALSE(map->hasCellEvent(gameworld->getSquareX(), gameworld->getSquareY()));
     // Two or three orcs wander here, every step.
-    const std::string table = ::testing::TempDir() + "vell_encounter_run.mon";
+    const std::string table = testfiles::tempPath("encounter_run.mon");
     std::ofstream(table) << "1 1000\nOrc 2 1 10 5 10 -1 -1 0x00000000\n";
     ASSERT_TRUE(map->getMapInfo()->loadMonsters(table.c_str()));
     const int32_t before = map->getMapInfo()->getRemainingTotal();

@@ -84,12 +84,6 @@ std::unique_ptr<Event_C> makeProbe(const EventParams_S* p)
 
 // Pushes ESC when the main loop waits longer than a test allows, so that a
 // loop that sleeps where it should not fails the test instead of hanging it.
-Uint32 escapeLater(Uint32, void*)
-{
-    vell::pushKeyEvent(SDLK_ESCAPE, true);
-    return 0;
-}
-
 void noDelay(uint32_t) {}
 bool nothingHeld(SDLKey) { return false; }
 
@@ -253,11 +247,10 @@ TEST_F(EventSquares, EntryLeftByTheTimerPassRunsBeforeTheNextKey)
     iface.getCurrentMap()->addRandomEvent(std::make_unique<ProbeEvent_C>(2000, &to), 3000);
     standOn(2, 2, 0);
     gQuitAfterVisits = 2;
-    // The loop's first pass runs the timer pass; no key is queued after it.
+    // The loop's first pass runs the timer pass; no key is queued after it
+    // (a loop that waits for one is ended by the fixture's watchdog).
     iface.markTimerPending();
-    const SDL_TimerID fallback = SDL_AddTimer(5000, escapeLater, nullptr);
     run({}, false);
-    SDL_RemoveTimer(fallback);
     ASSERT_EQ(gVisits.size(), 2u) << "the square the random event led to was not entered";
     EXPECT_EQ(gVisits[0].id, 2000);
     EXPECT_EQ(gVisits[1].id, 1001);

@@ -24,6 +24,9 @@
 #pragma once
 #include "core/BitmapFont.h"
 #include "core/ModalLoop.h"
+#include "platform/EventWait.h"
+#include "platform/Timers.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -151,23 +154,7 @@ inline bool writeBlockFont(const std::string& path, int width = 8)
 
 // A file path in the test program's own temporary folder, which is removed
 // when the program ends.
-inline std::string tempPath(const std::string& name)
-{
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/vell-test-XXXXXX";
-        if (const char* d = mkdtemp(tmpl)) {
-            dir = d;
-            std::atexit([] {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            });
-        } else {
-            dir = "/tmp";
-        }
-    }
-    return dir + "/" + name;
-}
+using testfiles::tempPath;
 
 // A game folder of a test's own under the program's temporary folder: the
 // view fixture's maps, the assembled game folder's pictures and data, and
@@ -209,13 +196,14 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
 
-    // Starts SDL's video. An X server busy with other programs' windows may
+    // Starts SDL's video, without SDL's timers, as the game does: a test
+    // times its presses with the game's own (platform/Timers). An X server busy with other programs' windows may
     // refuse a connection for a moment: the display is tried again for a few
     // seconds before the harness gives up on it.
     static bool initVideo()
     {
         for (int attempt = 0;; ++attempt) {
-            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0)
+            if (SDL_Init(SDL_INIT_VIDEO) == 0)
                 return true;
             if (attempt >= 40)
                 return false;
@@ -348,6 +336,32 @@ public:
         SDL_Event ev;
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
             out.push_back(ev);
+        return out;
+    }
+
+    // Takes the queued events until the game's timers have passed a
+    // deadline `ms` from now: every timer due before it (a timer that should
+    // have gone, of an interval below `ms`) has fired by then, and the events
+    // its callbacks pushed are among those returned. Bound by the watchdog.
+    static std::vector<SDL_Event> eventsUntilTimersPass(uint32_t ms)
+    {
+        static constexpr int kPassedCode = 0x7fe1;
+        const int id = vell::addTimer(ms, [](uint32_t, void*) -> uint32_t {
+            SDL_Event ev{};
+            ev.type = SDL_USEREVENT;
+            ev.user.code = kPassedCode;
+            SDL_PushEvent(&ev);
+            vell::wakeEventWait();
+            return 0;
+        }, nullptr);
+        std::vector<SDL_Event> out;
+        SDL_Event ev;
+        while (id != 0 && vell::waitEvent(&ev)) {
+            if (ev.type == SDL_USEREVENT && ev.user.code == kPassedCode)
+                return out;
+            out.push_back(ev);
+        }
+        ADD_FAILURE() << "the game's timers did not pass " << ms << " ms";
         return out;
     }
 

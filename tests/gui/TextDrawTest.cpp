@@ -24,7 +24,7 @@ using vell_test::Rgb;
 std::string blockFont() {
     static std::string path;
     if (!path.empty()) return path;
-    path = ::testing::TempDir() + "vell_gui_block.fot";
+    path = testfiles::tempPath("gui_block.fot");
     auto block = [](unsigned char code, uint8_t width, uint8_t bits) {
         Glyph_S g;
         g.code = code;

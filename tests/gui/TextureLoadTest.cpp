@@ -19,7 +19,7 @@ using vell_test::Rgb;
 const std::string kImages = vell_test::imageFixture("");
 
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "vell_gui_tex_" + name;
+    return testfiles::tempPath("gui_tex_" + name);
 }
 
 // High: 300 x 200 blue; low: the 16 x 16 quad (red, green / blue, white).

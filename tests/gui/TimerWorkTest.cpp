@@ -2,11 +2,18 @@
 // its event: a waiting modal screen wakes up for it, and the screen's own
 // keys and redraws go on as before.
 #include "GuiHarness.h"
+#include "platform/Timers.h"
 
 #include "core/TimerWork.h"
 #include "platform/EventWait.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -14,10 +21,13 @@ namespace {
 std::atomic<int> ran{0};
 std::atomic<intptr_t> lastArg{0};
 
+// The work asks for a redraw after it, so that the loop's next display
+// sees it done.
 void work(intptr_t arg)
 {
     ++ran;
     lastArg = arg;
+    vell::pushRedraw();
 }
 
 Uint32 fromTimer(Uint32, void*)
@@ -37,22 +47,16 @@ TEST_F(TimerWorkTest, AWaitingModalLoopRunsTheWork)
         ++keys;
         state = 0;
     }, [] {});
-    SDL_TimerID t = SDL_AddTimer(50, fromTimer, nullptr);
-    ASSERT_NE(t, nullptr);
+    int t = vell::addTimer(50, fromTimer, nullptr);
+    ASSERT_NE(t, 0);
     afterDisplay([&] {
         if (ran > 0)
             pushKey(SDLK_ESCAPE);
     });
-    // The loop waits; the timer's work wakes it, and a redraw after it
-    // lets the key end it.
-    std::thread nudge([] {
-        while (ran == 0)
-            SDL_Delay(10);
-        vell::pushRedraw();
-    });
+    // The loop waits; the timer's work wakes it, and the redraw it asks
+    // for lets the key end it.
     loop.run();
-    nudge.join();
-    SDL_RemoveTimer(t);
+    vell::removeTimer(t);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(lastArg, 7);
     EXPECT_EQ(keys, 1);
@@ -67,6 +71,27 @@ TEST_F(TimerWorkTest, AWaitingModalLoopRunsTheWork)
 
 namespace {
 
+// The guard of a wait for another thread (a failure once it passes).
+constexpr auto kAsleepGuard = std::chrono::seconds(60);
+
+// Waits until the thread is asleep in a poll() with a time-out, where the
+// event wait sleeps (a poll that only looks, as Xlib's may, has none);
+// false when it was not within the guard.
+bool asleepInPoll(pid_t thread)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    const auto end = std::chrono::steady_clock::now() + kAsleepGuard;
+    while (std::chrono::steady_clock::now() < end) {
+        long call = -1;
+        std::string fds, count, timeout;
+        std::ifstream(path) >> call >> fds >> count >> timeout;
+        if (call == SYS_poll && !timeout.empty() && std::stoul(timeout, nullptr, 16) > 0)
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 // The wait that the loops sleep in gives the events queued before it, and
 // those that another thread pushes while it sleeps, woken or not. (Key
 // presses from the display itself reach it in the whole-program tests.)
@@ -79,18 +104,21 @@ TEST_F(TimerWorkTest, TheWaitGivesQueuedPushedAndDisplayEvents)
     EXPECT_EQ(ev.type, SDL_KEYDOWN);
     EXPECT_EQ(ev.key.keysym.sym, SDLK_a);
 
-    std::thread pusher([] {
-        SDL_Delay(100);
+    const pid_t waiter = pid_t(::syscall(SYS_gettid));
+    std::atomic<bool> pushedAsleep{false};
+    std::thread pusher([&] {
+        pushedAsleep = asleepInPoll(waiter);
         vell::pushRedraw();
     });
     ASSERT_TRUE(vell::waitEvent(&ev));
     pusher.join();
+    EXPECT_TRUE(pushedAsleep) << "the wait never slept";
     EXPECT_EQ(ev.type, SDL_USEREVENT);
     EXPECT_EQ(ev.user.code, vell::kRedrawCode);
 
     // A pushed event without a wake-up is seen all the same.
-    std::thread quiet([] {
-        SDL_Delay(100);
+    std::thread quiet([&] {
+        pushedAsleep = asleepInPoll(waiter);
         SDL_Event q{};
         q.type = SDL_USEREVENT;
         q.user.code = 4242;
@@ -98,6 +126,7 @@ TEST_F(TimerWorkTest, TheWaitGivesQueuedPushedAndDisplayEvents)
     });
     ASSERT_TRUE(vell::waitEvent(&ev));
     quiet.join();
+    EXPECT_TRUE(pushedAsleep) << "the wait never slept";
     EXPECT_EQ(ev.user.code, 4242);
 }
 

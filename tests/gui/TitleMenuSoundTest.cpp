@@ -32,7 +32,7 @@ protected:
         gameConfig.audioMusic = true;
         gameConfig.audioSpecial = true;
         gameConfig.mouseSupport = false;
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_TRUE(openMixer()) << "no sound device (SDL_AUDIODRIVER=dummy gives one)";
     }
     void TearDown() override {

@@ -670,8 +670,9 @@ TEST_F(PicCacheScreenTest, CachesDestroyedWhileTheirTimersRunLeaveNothingBehind)
             cache->fini();   // a second time in the destructor
         cache.reset();
     }
-    SDL_Delay(250);   // a stray callback would run (and fault) in here
-    drainEvents();
+    // A stray animation callback would run (and fault) before the timers
+    // pass a deadline beyond its interval.
+    eventsUntilTimersPass(2 * PicCache_C::kAnimateMs);
 }
 
 } // namespace

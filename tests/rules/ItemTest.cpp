@@ -1,5 +1,6 @@
 // Item types and the item file: every kind through the file format, display
 // names, damage strings, look-ups, equip and unequip, damaged files.
+#include "support/TestFiles.h"
 #include "RulesTestEnv.h"
 #include "rules/Item.h"
 #include "rules/ItemType.h"
@@ -319,7 +320,7 @@ TEST_F(ItemTest, AFileLoadsOnPastItsBadRecordsAndOddValues) {
 
     // On disk the refused record and the stray bytes are reported with the
     // file's name.
-    const std::string path = ::testing::TempDir() + "rules1_odd_item.dat";
+    const std::string path = testfiles::tempPath("odd_item.dat");
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(s.data()), s.size());
@@ -473,7 +474,7 @@ TEST_F(ItemTest, MissingAndDamagedFilesOnDisk) {
     bl3dItemTypeList list;
     EXPECT_EQ(list.load("/nonexistent/item.dat"), -1);
     EXPECT_EQ(list.count(), 0);
-    const std::string path = ::testing::TempDir() + "rules1_bad_item.dat";
+    const std::string path = testfiles::tempPath("bad_item.dat");
     {
         std::ofstream f(path, std::ios::binary);
         f << "\x01\x00\x00\x00\xff\xff";

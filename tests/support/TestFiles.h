@@ -1,10 +1,16 @@
-// Whole-file reads and writes and an existence check for tests.
+// Whole-file reads and writes, an existence check and temporary paths for
+// tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testfiles {
 
@@ -24,6 +30,27 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// A path in the test program's own temporary folder (made on first use under
+// the test temporary folder, removed when the program ends): two programs,
+// or two runs of one, never share a file.
+inline std::string tempPath(const std::string& name)
+{
+    static std::string dir;
+    if (dir.empty()) {
+        std::string tmpl = ::testing::TempDir() + "vell-test-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) {
+            ADD_FAILURE() << "cannot make a temporary folder " << tmpl;
+            std::abort();
+        }
+        dir = tmpl;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+    }
+    return dir + "/" + name;
 }
 
 } // namespace testfiles

@@ -2,6 +2,7 @@
 // against the table's bounds and the party's level budget, the hour
 // windows, the slumbering undead, the lone monster's offer to join, and
 // tables whose numbers would divide by nothing or make empty groups.
+#include "support/TestFiles.h"
 #include "WorldTestUtil.h"
 
 #include "core/GameConfig.h"
@@ -140,7 +141,7 @@ struct EncounterTest : RollFixture {
     // The map's table from monster-file lines (the header "count rate").
     void table(int rate, const std::vector<std::string>& lines)
     {
-        const std::string path = ::testing::TempDir() + "vell_encounter.mon";
+        const std::string path = testfiles::tempPath("encounter.mon");
         {
             std::ofstream f(path);
             f << lines.size() << " " << rate << "\n";

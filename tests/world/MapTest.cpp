@@ -1,6 +1,7 @@
 // Map files and the cell grid: every variant of the configuration file and
 // its failure codes, the cell table, events, and blocking on a small grid
 // for every cell type, edge and corner.
+#include "support/TestFiles.h"
 #include "WorldTestUtil.h"
 
 #include "core/TextureList.h"
@@ -283,7 +284,7 @@ class MapVariants : public ::testing::Test {
 protected:
     InFolder folder{worldtest::fixtureDir()};
     StoreScope stores;
-    std::string path = ::testing::TempDir() + "vell_world_variant.cfg";
+    std::string path = testfiles::tempPath("world_variant.cfg");
 
     std::unique_ptr<Map_C> build(const std::string& text, std::string* err = nullptr)
     {
@@ -426,7 +427,7 @@ TEST_F(MapVariants, OverlongLinesAreCutNotSplit)
 TEST_F(MapVariants, MissingDefaultCellGivesClosedSquares)
 {
     std::string err;
-    const std::string cel = ::testing::TempDir() + "vell_world_nodefault.cel";
+    const std::string cel = testfiles::tempPath("world_nodefault.cel");
     {
         std::ofstream out(cel);
         out << "BOX wall wall wall wall 1 NULL NULL\n";

@@ -1,5 +1,6 @@
 // The world and map state records: the monster file, save and load round
 // trips, the two-map cache, and stored states that do not fit their map.
+#include "support/TestFiles.h"
 #include "WorldTestUtil.h"
 
 #include "rules/ActionList.h"
@@ -83,7 +84,7 @@ TEST(MapInfo, MonsterFile)
 TEST(MapInfo, MonsterFileFaults)
 {
     MonsterTypes types{"Rat"};
-    const std::string path = ::testing::TempDir() + "vell_world_faults.mon";
+    const std::string path = testfiles::tempPath("world_faults.mon");
     auto withFile = [&](const char* text) {
         std::ofstream(path, std::ios::trunc) << text;
         mapInfo info("m", 2, 2);
@@ -736,7 +737,7 @@ TEST_F(WorldTest, RecordsWrittenWithExtremeValuesReadBack)
     // A map state from a monster file with the ends of every number.
     InFolder fixtures(worldtest::fixtureDir());
     MonsterTypes types{"Rat", "Giant Rat"};
-    const std::string path = std::string(::testing::TempDir()) + "vell_extreme.mon";
+    const std::string path = testfiles::tempPath("extreme.mon");
     {
         std::ofstream mon(path);
         mon << "2 2147483647\n"

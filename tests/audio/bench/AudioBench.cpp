@@ -64,7 +64,7 @@ int main(int argc, char** argv)
         return 1;
     if (!std::getenv("SDL_AUDIODRIVER"))
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096) != 0) {
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096) != 0) {
         std::fprintf(stderr, "ERROR: no mixer: %s\n", SDL_GetError());
         return 1;
     }

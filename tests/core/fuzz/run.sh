@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang's libFuzzer (plus ASan and UBSan) and
-# runs each for a bounded time from a small seed corpus of valid files.
+# Runs each fuzz target (clang's libFuzzer plus ASan and UBSan, built into
+# WORK_DIR by the build's target fuzz_targets, from fuzz.mk) for a bounded
+# time from a small seed corpus of valid files.
 #   run.sh SOURCE_DIR WORK_DIR SECONDS_PER_TARGET GAME_DIR
 # GAME_DIR is the assembled game folder, whose data files seed several
 # targets. A target that finds a fault fails the run with its report; the
@@ -12,10 +13,14 @@ work=$(cd "$2" && pwd)
 seconds=${3:-4}
 game=$4
 fixtures=$src/tests/fixtures
-cxx=$(command -v clang++-14 || command -v clang++)
-make -s -j"$(nproc)" -f "$src/tests/core/fuzz/fuzz.mk" SRC="$src" WORK="$work" CXX="$cxx"
 
 targets=(core images font piccache map items monsters classes itemcreate actions audio townfiles)
+for t in "${targets[@]}"; do
+  if [ ! -x "$work/fuzz_$t" ]; then
+    echo "fuzz_$t is not built in $work: build the target fuzz_targets first" >&2
+    exit 1
+  fi
+done
 for t in "${targets[@]}"; do
   rm -rf "$work/$t/corpus"
   mkdir -p "$work/$t/corpus"
