@@ -5,11 +5,80 @@
 #include "world/GameWorld.h"
 #include "world/GameClock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rungame {
 
 int shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+namespace {
+
+// A channel of a pixel value, by its mask, as 0..255.
+struct Channel {
+    int shift = 0;            // of the mask's lowest bit
+    unsigned long max = 0;    // the mask shifted down
+    explicit Channel(unsigned long mask) {
+        if (!mask)
+            return;
+        while (!(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        max = mask;
+    }
+    unsigned char of(unsigned long pixel) const {
+        if (!max)
+            return 0;
+        const unsigned long v = (pixel >> shift) & max;
+        return static_cast<unsigned char>(max == 0xff ? v : v * 255 / max);
+    }
+};
+
+} // namespace
+
+bool Shot::take(Display* dpy) {
+    Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(dpy, root, &attr))
+        return false;
+    XImage* img = XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+    if (!img)
+        return false;
+    width = attr.width;
+    height = attr.height;
+    rgb.resize(size_t(width) * height * 3);
+    const Channel red(img->red_mask), green(img->green_mask), blue(img->blue_mask);
+    const int bytes = img->bits_per_pixel / 8;
+    const bool whole = img->bits_per_pixel % 8 == 0 && bytes >= 1 && bytes <= 4;
+    const bool plain = whole && bytes == 4 && img->byte_order == LSBFirst && img->red_mask == 0xff0000 &&
+                       img->green_mask == 0xff00 && img->blue_mask == 0xff;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(img->data) + size_t(y) * img->bytes_per_line;
+        unsigned char* out = &rgb[size_t(y) * width * 3];
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (plain) {   // the X server's usual 24-bit layout: B, G, R, unused
+                out[0] = in[size_t(x) * 4 + 2];
+                out[1] = in[size_t(x) * 4 + 1];
+                out[2] = in[size_t(x) * 4];
+                continue;
+            }
+            unsigned long p = 0;
+            if (whole) {
+                const unsigned char* px = in + size_t(x) * bytes;
+                for (int k = 0; k < bytes; ++k)
+                    p |= static_cast<unsigned long>(px[img->byte_order == LSBFirst ? k : bytes - 1 - k]) << (8 * k);
+            } else {
+                p = XGetPixel(img, x, y);   // a packing of less than a byte per channel
+            }
+            out[0] = red.of(p);
+            out[1] = green.of(p);
+            out[2] = blue.of(p);
+        }
+    }
+    XDestroyImage(img);
+    return true;
+}
 
 OwnDisplay::OwnDisplay()
 {
@@ -64,16 +133,24 @@ double differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
     if (a.width != b.width || a.height != b.height || a.rgb.empty())
         return 1.0;
     long n = 0, total = 0;
-    for (int y = y0; y < y0 + h && y < a.height; ++y)
-        for (int x = x0; x < x0 + w && x < a.width; ++x) {
+    const int x1 = std::min(x0 + w, a.width);
+    for (int y = y0; y < y0 + h && y < a.height; ++y) {
+        if (x1 <= x0)
+            break;
+        const size_t row = (size_t(y) * a.width + x0) * 3;
+        total += x1 - x0;
+        // Most rows of two pictures of one screen are the same.
+        if (std::memcmp(&a.rgb[row], &b.rgb[row], size_t(x1 - x0) * 3) == 0)
+            continue;
+        for (int x = x0; x < x1; ++x) {
             size_t i = (size_t(y) * a.width + x) * 3;
-            ++total;
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 24) {
                     ++n;
                     break;
                 }
         }
+    }
     return total ? double(n) / double(total) : 0.0;
 }
 

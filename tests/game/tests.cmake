@@ -5,5 +5,6 @@ if(TARGET test_game)
   # They run the built game from the game folder.
   add_dependencies(test_game vellrun game_data mksavegame)
   # The quest template tool, run on bad sources.
-  target_compile_definitions(test_game PRIVATE VELL_MKSAVEGAME="$<TARGET_FILE:mksavegame>")
+  target_compile_definitions(test_game PRIVATE VELL_MKSAVEGAME="$<TARGET_FILE:mksavegame>"
+                                               VELL_GAME_RENDER_THREADS=${VELL_GAME_RENDER_THREADS})
 endif()
