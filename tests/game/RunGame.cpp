@@ -5,8 +5,16 @@
 #include "world/GameWorld.h"
 #include "world/GameClock.h"
 
+#include <X11/Xlibint.h>   // XESetCloseDisplay
+#undef min   // Xlibint's own, not std::'s
+#undef max
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace rungame {
 
@@ -35,6 +43,116 @@ struct Channel {
     }
 };
 
+// The screen through shared memory (MIT-SHM): the X server writes the
+// picture straight into the test's memory instead of sending its 3 MB down
+// the connection, which a busy machine makes take most of a second. One
+// image per display, made on first use and let go when the display is
+// closed; none where the extension cannot be used (then XGetImage does the
+// work).
+class SharedScreen {
+public:
+    static SharedScreen* of(Display* dpy, const XWindowAttributes& attr) {
+        auto& all = displays();
+        auto it = all.find(dpy);
+        if (it != all.end() && it->second &&
+            (it->second->img_->width != attr.width || it->second->img_->height != attr.height)) {
+            all.erase(it);
+            it = all.end();
+        }
+        if (it == all.end()) {
+            it = all.emplace(dpy, make(dpy, attr)).first;
+            if (XExtCodes* codes = XAddExtension(dpy))
+                XESetCloseDisplay(dpy, codes->extension, &closing);
+        }
+        return it->second.get();
+    }
+
+    ~SharedScreen() {
+        if (attached_) {
+            XShmDetach(dpy_, &info_);
+            XSync(dpy_, False);
+        }
+        if (img_) {
+            img_->data = nullptr;
+            XDestroyImage(img_);
+        }
+        if (info_.shmaddr)
+            ::shmdt(info_.shmaddr);
+    }
+    SharedScreen(const SharedScreen&) = delete;
+    SharedScreen& operator=(const SharedScreen&) = delete;
+
+    // The root window's picture, or null when the server refused it.
+    XImage* take() {
+        return XShmGetImage(dpy_, DefaultRootWindow(dpy_), img_, 0, 0, AllPlanes) ? img_ : nullptr;
+    }
+
+private:
+    explicit SharedScreen(Display* dpy) : dpy_(dpy) {}
+
+    // Xlib calls it as the display closes: the server lets go of the
+    // segment with the connection.
+    static int closing(Display* dpy, XExtCodes*) {
+        auto& all = displays();
+        auto it = all.find(dpy);
+        if (it != all.end()) {
+            if (it->second)
+                it->second->attached_ = false;
+            all.erase(it);
+        }
+        return 0;
+    }
+
+    static std::map<Display*, std::unique_ptr<SharedScreen>>& displays() {
+        static std::map<Display*, std::unique_ptr<SharedScreen>> all;
+        return all;
+    }
+
+    static bool& attachFailed() {
+        static bool failed = false;
+        return failed;
+    }
+
+    // The image keeps the address of info_: it lives in the object.
+    static std::unique_ptr<SharedScreen> make(Display* dpy, const XWindowAttributes& attr) {
+        if (!XShmQueryExtension(dpy))
+            return nullptr;
+        std::unique_ptr<SharedScreen> s(new SharedScreen(dpy));
+        s->img_ = XShmCreateImage(dpy, attr.visual, unsigned(attr.depth), ZPixmap, nullptr, &s->info_,
+                                  unsigned(attr.width), unsigned(attr.height));
+        if (!s->img_)
+            return nullptr;
+        s->info_.shmid = ::shmget(IPC_PRIVATE, size_t(s->img_->bytes_per_line) * size_t(s->img_->height),
+                                  IPC_CREAT | 0600);
+        if (s->info_.shmid < 0)
+            return nullptr;
+        void* addr = ::shmat(s->info_.shmid, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            ::shmctl(s->info_.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        s->info_.shmaddr = s->img_->data = static_cast<char*>(addr);
+        s->info_.readOnly = False;
+        // A server that cannot reach the segment (another host, another
+        // namespace) answers with an error: caught here, not fatal.
+        XSync(dpy, False);
+        attachFailed() = false;
+        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
+            attachFailed() = true;
+            return 0;
+        });
+        s->attached_ = XShmAttach(dpy, &s->info_) && (XSync(dpy, False), !attachFailed());
+        XSetErrorHandler(old);
+        ::shmctl(s->info_.shmid, IPC_RMID, nullptr);   // gone once both sides let go
+        return s->attached_ ? std::move(s) : nullptr;
+    }
+
+    Display* dpy_;
+    XImage* img_ = nullptr;
+    XShmSegmentInfo info_{};
+    bool attached_ = false;
+};
+
 } // namespace
 
 bool Shot::take(Display* dpy) {
@@ -42,7 +160,8 @@ bool Shot::take(Display* dpy) {
     XWindowAttributes attr;
     if (!XGetWindowAttributes(dpy, root, &attr))
         return false;
-    XImage* img = XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+    SharedScreen* shared = SharedScreen::of(dpy, attr);
+    XImage* img = shared ? shared->take() : XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
     if (!img)
         return false;
     width = attr.width;
@@ -76,7 +195,8 @@ bool Shot::take(Display* dpy) {
             out[2] = blue.of(p);
         }
     }
-    XDestroyImage(img);
+    if (!shared)
+        XDestroyImage(img);
     return true;
 }
 

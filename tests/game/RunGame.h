@@ -77,8 +77,8 @@ struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
 
-    // The whole screen in one request, its rows read from the image's
-    // buffer (RunGame.cpp).
+    // The whole screen in one request (through shared memory where the
+    // server allows), its rows read from the image's buffer (RunGame.cpp).
     bool take(Display* dpy);
 
     // Pixels in the rectangle (top-left origin) whose channels are all at
