@@ -513,7 +513,7 @@ protected:
     }
 
     // Waits until the screen satisfies pred and the game has come to rest
-    // on it: the same picture in three consecutive shots 120 ms apart, the
+    // on it: the same picture in three consecutive shots 200 ms apart, the
     // game (every thread of it) asleep at each and using next to no CPU in
     // between. So a picture in the middle of an animation (drawn by a busy
     // game, however slowly) is never taken for the end of it. `seconds` is
@@ -552,7 +552,7 @@ protected:
             }
             prevCpu = cpu;
             prevTime = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
     }
