@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Builds the game twice (normal, and with AddressSanitizer + UBSan) and runs
 # the whole test suite on both. Starts its own Xvfb when there is no display.
+#
+# The tests run on the processors this command may use (`taskset -c 0,1 bash
+# tools/test.sh` keeps them to two): ctest runs as many at once as there are
+# processors, and each whole-program test counts for the processors it
+# declares (tests/CMakeLists.txt), so the games never outnumber the cores.
+# Every time limit of the tests grows with VELL_TEST_SLOWNESS: unless it is
+# set, it is chosen here from the machine's size and its load, and doubled
+# for the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -11,9 +19,24 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
 jobs=$(nproc)
+# 1 on a quiet machine; one more for each task per processor that other
+# work already runs (the load average over the machine's processors), up
+# to 8; at least 2 when the tests have fewer than 4 processors.
+slowness=${VELL_TEST_SLOWNESS:-$(awk -v jobs="$jobs" -v cores="$(getconf _NPROCESSORS_ONLN)" '{
+    per = $1 / cores
+    f = per < 0.5 ? 1 : 1 + int(per + 0.999)
+    if (f > 8) f = 8
+    if (jobs < 4 && f < 2) f = 2
+    print f }' /proc/loadavg)}
+asan_slowness=$(awk -v f="$slowness" 'BEGIN { print 2 * f }')
+timeout_for() { awk -v s="$1" -v f="$2" 'BEGIN { printf "%d\n", s * f }'; }
+echo "test.sh: $jobs processors, VELL_TEST_SLOWNESS $slowness (sanitizer build: $asan_slowness)"
+
 status=0
 bash tools/build.sh normal
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 900) || status=1
+(cd build && VELL_TEST_SLOWNESS=$slowness ctest --output-on-failure -j "$jobs" \
+    --timeout "$(timeout_for 900 "$slowness")") || status=1
 bash tools/build.sh asan
-(cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 1500) || status=1
+(cd build-asan && VELL_TEST_SLOWNESS=$asan_slowness ctest --output-on-failure -j "$jobs" \
+    --timeout "$(timeout_for 1500 "$asan_slowness")") || status=1
 exit $status

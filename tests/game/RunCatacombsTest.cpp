@@ -92,7 +92,7 @@ protected:
     // shots (the view beside it may move: a fountain, a fire).
     bool paneAtRest(const std::function<bool(const Shot&)>& pred, double seconds, Shot& shot)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         Shot prev;
         int same = 0;
         while (std::chrono::steady_clock::now() < deadline) {

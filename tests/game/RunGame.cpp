@@ -5,11 +5,200 @@
 #include "world/GameWorld.h"
 #include "world/GameClock.h"
 
+#include <X11/Xlibint.h>   // XESetCloseDisplay
+#undef min   // Xlibint's own, not std::'s
+#undef max
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace rungame {
 
 int shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+namespace {
+
+// A channel of a pixel value, by its mask, as 0..255.
+struct Channel {
+    int shift = 0;            // of the mask's lowest bit
+    unsigned long max = 0;    // the mask shifted down
+    explicit Channel(unsigned long mask) {
+        if (!mask)
+            return;
+        while (!(mask & 1)) {
+            mask >>= 1;
+            ++shift;
+        }
+        max = mask;
+    }
+    unsigned char of(unsigned long pixel) const {
+        if (!max)
+            return 0;
+        const unsigned long v = (pixel >> shift) & max;
+        return static_cast<unsigned char>(max == 0xff ? v : v * 255 / max);
+    }
+};
+
+// The screen through shared memory (MIT-SHM): the X server writes the
+// picture straight into the test's memory instead of sending its 3 MB down
+// the connection, which a busy machine makes take most of a second. One
+// image per display, made on first use and let go when the display is
+// closed; none where the extension cannot be used (then XGetImage does the
+// work).
+class SharedScreen {
+public:
+    static SharedScreen* of(Display* dpy, const XWindowAttributes& attr) {
+        auto& all = displays();
+        auto it = all.find(dpy);
+        if (it != all.end() && it->second &&
+            (it->second->img_->width != attr.width || it->second->img_->height != attr.height)) {
+            all.erase(it);
+            it = all.end();
+        }
+        if (it == all.end()) {
+            it = all.emplace(dpy, make(dpy, attr)).first;
+            if (XExtCodes* codes = XAddExtension(dpy))
+                XESetCloseDisplay(dpy, codes->extension, &closing);
+        }
+        return it->second.get();
+    }
+
+    ~SharedScreen() {
+        if (attached_) {
+            XShmDetach(dpy_, &info_);
+            XSync(dpy_, False);
+        }
+        if (img_) {
+            img_->data = nullptr;
+            XDestroyImage(img_);
+        }
+        if (info_.shmaddr)
+            ::shmdt(info_.shmaddr);
+    }
+    SharedScreen(const SharedScreen&) = delete;
+    SharedScreen& operator=(const SharedScreen&) = delete;
+
+    // The root window's picture, or null when the server refused it.
+    XImage* take() {
+        return XShmGetImage(dpy_, DefaultRootWindow(dpy_), img_, 0, 0, AllPlanes) ? img_ : nullptr;
+    }
+
+private:
+    explicit SharedScreen(Display* dpy) : dpy_(dpy) {}
+
+    // Xlib calls it as the display closes: the server lets go of the
+    // segment with the connection.
+    static int closing(Display* dpy, XExtCodes*) {
+        auto& all = displays();
+        auto it = all.find(dpy);
+        if (it != all.end()) {
+            if (it->second)
+                it->second->attached_ = false;
+            all.erase(it);
+        }
+        return 0;
+    }
+
+    static std::map<Display*, std::unique_ptr<SharedScreen>>& displays() {
+        static std::map<Display*, std::unique_ptr<SharedScreen>> all;
+        return all;
+    }
+
+    static bool& attachFailed() {
+        static bool failed = false;
+        return failed;
+    }
+
+    // The image keeps the address of info_: it lives in the object.
+    static std::unique_ptr<SharedScreen> make(Display* dpy, const XWindowAttributes& attr) {
+        if (!XShmQueryExtension(dpy))
+            return nullptr;
+        std::unique_ptr<SharedScreen> s(new SharedScreen(dpy));
+        s->img_ = XShmCreateImage(dpy, attr.visual, unsigned(attr.depth), ZPixmap, nullptr, &s->info_,
+                                  unsigned(attr.width), unsigned(attr.height));
+        if (!s->img_)
+            return nullptr;
+        s->info_.shmid = ::shmget(IPC_PRIVATE, size_t(s->img_->bytes_per_line) * size_t(s->img_->height),
+                                  IPC_CREAT | 0600);
+        if (s->info_.shmid < 0)
+            return nullptr;
+        void* addr = ::shmat(s->info_.shmid, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            ::shmctl(s->info_.shmid, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        s->info_.shmaddr = s->img_->data = static_cast<char*>(addr);
+        s->info_.readOnly = False;
+        // A server that cannot reach the segment (another host, another
+        // namespace) answers with an error: caught here, not fatal.
+        XSync(dpy, False);
+        attachFailed() = false;
+        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
+            attachFailed() = true;
+            return 0;
+        });
+        s->attached_ = XShmAttach(dpy, &s->info_) && (XSync(dpy, False), !attachFailed());
+        XSetErrorHandler(old);
+        ::shmctl(s->info_.shmid, IPC_RMID, nullptr);   // gone once both sides let go
+        return s->attached_ ? std::move(s) : nullptr;
+    }
+
+    Display* dpy_;
+    XImage* img_ = nullptr;
+    XShmSegmentInfo info_{};
+    bool attached_ = false;
+};
+
+} // namespace
+
+bool Shot::take(Display* dpy) {
+    Window root = DefaultRootWindow(dpy);
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(dpy, root, &attr))
+        return false;
+    SharedScreen* shared = SharedScreen::of(dpy, attr);
+    XImage* img = shared ? shared->take() : XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
+    if (!img)
+        return false;
+    width = attr.width;
+    height = attr.height;
+    rgb.resize(size_t(width) * height * 3);
+    const Channel red(img->red_mask), green(img->green_mask), blue(img->blue_mask);
+    const int bytes = img->bits_per_pixel / 8;
+    const bool whole = img->bits_per_pixel % 8 == 0 && bytes >= 1 && bytes <= 4;
+    const bool plain = whole && bytes == 4 && img->byte_order == LSBFirst && img->red_mask == 0xff0000 &&
+                       img->green_mask == 0xff00 && img->blue_mask == 0xff;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(img->data) + size_t(y) * img->bytes_per_line;
+        unsigned char* out = &rgb[size_t(y) * width * 3];
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (plain) {   // the X server's usual 24-bit layout: B, G, R, unused
+                out[0] = in[size_t(x) * 4 + 2];
+                out[1] = in[size_t(x) * 4 + 1];
+                out[2] = in[size_t(x) * 4];
+                continue;
+            }
+            unsigned long p = 0;
+            if (whole) {
+                const unsigned char* px = in + size_t(x) * bytes;
+                for (int k = 0; k < bytes; ++k)
+                    p |= static_cast<unsigned long>(px[img->byte_order == LSBFirst ? k : bytes - 1 - k]) << (8 * k);
+            } else {
+                p = XGetPixel(img, x, y);   // a packing of less than a byte per channel
+            }
+            out[0] = red.of(p);
+            out[1] = green.of(p);
+            out[2] = blue.of(p);
+        }
+    }
+    if (!shared)
+        XDestroyImage(img);
+    return true;
+}
 
 OwnDisplay::OwnDisplay()
 {
@@ -64,16 +253,24 @@ double differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
     if (a.width != b.width || a.height != b.height || a.rgb.empty())
         return 1.0;
     long n = 0, total = 0;
-    for (int y = y0; y < y0 + h && y < a.height; ++y)
-        for (int x = x0; x < x0 + w && x < a.width; ++x) {
+    const int x1 = std::min(x0 + w, a.width);
+    for (int y = y0; y < y0 + h && y < a.height; ++y) {
+        if (x1 <= x0)
+            break;
+        const size_t row = (size_t(y) * a.width + x0) * 3;
+        total += x1 - x0;
+        // Most rows of two pictures of one screen are the same.
+        if (std::memcmp(&a.rgb[row], &b.rgb[row], size_t(x1 - x0) * 3) == 0)
+            continue;
+        for (int x = x0; x < x1; ++x) {
             size_t i = (size_t(y) * a.width + x) * 3;
-            ++total;
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 24) {
                     ++n;
                     break;
                 }
         }
+    }
     return total ? double(n) / double(total) : 0.0;
 }
 

@@ -4,6 +4,12 @@
 // guarded by `timeout -s KILL`, so a stuck game fails the test instead of
 // hanging it. The fixture and the readers of saved quests, shared by the
 // whole-program tests.
+//
+// Every time limit here (the waits, finish(), the guard) is written for an
+// ordinary machine and grows with VELL_TEST_SLOWNESS
+// (support/TestSlowness.h). A key is confirmed by what it does on the
+// screen; the harness's own keys that can safely come twice are pressed
+// again when the game, at rest, still shows the screen from before them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,11 +20,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +37,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "support/TestSlowness.h"
 
 #include "core/ArchiveDir.h"
 #include "core/ArchiveFile.h"
@@ -48,7 +58,17 @@ namespace rungame {
 using testfiles::readFile;
 using testfiles::exists;
 
+// The guard of a game's run (`timeout -s KILL`), grown by the slowness
+// factor when the game starts.
 constexpr int kGuardSeconds = 60;
+// The threads of the software renderer (Mesa's llvmpipe) of a game under
+// test: the whole-program tests declare as many processors to CTest
+// (tests/CMakeLists.txt).
+constexpr int kRenderThreads = VELL_GAME_RENDER_THREADS;
+// How long a key may take to show on a screen at rest before it counts as
+// lost and, where that is harmless, is pressed again (grown by the factor):
+// longer than a fight's narration waits between its lines by default.
+constexpr double kLostKeySeconds = 4;
 
 int shell(const std::string& cmd);
 
@@ -57,27 +77,9 @@ struct Shot {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
 
-    bool take(Display* dpy) {
-        Window root = DefaultRootWindow(dpy);
-        XWindowAttributes attr;
-        XGetWindowAttributes(dpy, root, &attr);
-        XImage* img = XGetImage(dpy, root, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
-        if (!img)
-            return false;
-        width = attr.width;
-        height = attr.height;
-        rgb.resize(size_t(width) * height * 3);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                unsigned long p = XGetPixel(img, x, y);
-                unsigned char* o = &rgb[(size_t(y) * width + x) * 3];
-                o[0] = (p >> 16) & 0xff;
-                o[1] = (p >> 8) & 0xff;
-                o[2] = p & 0xff;
-            }
-        XDestroyImage(img);
-        return true;
-    }
+    // The whole screen in one request (through shared memory where the
+    // server allows), its rows read from the image's buffer (RunGame.cpp).
+    bool take(Display* dpy);
 
     // Pixels in the rectangle (top-left origin) whose channels are all at
     // most `dark`, and those whose channels are all at least `light`.
@@ -320,9 +322,10 @@ protected:
 
     // Starts the game of the copied folder with the arguments, from that
     // folder, or from `cwd` (then by its whole path), on the test's display
-    // or on `display`.
+    // or on `display`. Its guard is guardSeconds_ grown by the slowness
+    // factor; its software renderer draws with kRenderThreads threads.
     void start(std::vector<std::string> args, const std::string& cwd = "", const std::string& display = "") {
-        std::string guard = std::to_string(guardSeconds_);
+        std::string guard = std::to_string(long(std::ceil(testslowness::scaledSeconds(guardSeconds_))));
         const std::string program = cwd.empty() ? "./vellrun" : dir_ + "/vellrun";
         std::vector<std::string> argv = {"timeout", "-s", "KILL", guard, program};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -350,6 +353,7 @@ protected:
                 ::setenv("SDL_DISKAUDIODELAY", "186", 1);
             }
             ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::setenv("LP_NUM_THREADS", std::to_string(kRenderThreads).c_str(), 1);
             if (seed_ >= 0)
                 ::setenv("VELL_SEED", std::to_string(seed_).c_str(), 1);
             if (!display.empty())
@@ -363,10 +367,11 @@ protected:
         }
     }
 
-    // Waits for the game to end; its exit code as the shell sees it (137
-    // when the guard had to kill it).
+    // Waits for the game to end (up to `seconds`, grown by the slowness
+    // factor); its exit code as the shell sees it (137 when the guard had
+    // to kill it).
     int finish(double seconds = 20) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         int status = 0;
         while (std::chrono::steady_clock::now() < deadline) {
             pid_t r = ::waitpid(pid_, &status, WNOHANG);
@@ -383,25 +388,56 @@ protected:
         return -1;
     }
 
-    bool waitForWindow() {
-        return shell("timeout 20 xdotool search --sync --name Vellicorn >/dev/null 2>&1") == 0;
+    // Waits for the game's window. A search is asked again until the time
+    // runs out: one that meets a window going away in the middle (SDL makes
+    // and remakes its windows while it starts) fails at once.
+    bool waitForWindow(double seconds = 30) {
+        const auto deadline = testslowness::deadlineAfter(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (shell("xdotool search --name Vellicorn >/dev/null 2>&1") == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     // Presses keys in the game's window (xdotool key names).
     // Each key is released at once after its press (a release that comes
     // late on a busy machine would be a key held down: a held UP walks on),
-    // and the next key follows 60 ms later.
+    // and the next key follows 60 ms later. A single key is remembered with
+    // the screen from before it: should the waits that follow find the game
+    // at rest on that very screen, and not on what they wait for, the key
+    // was lost and is pressed again (see settledBy).
     void keys(const std::string& names) {
+        std::istringstream in(names);
+        std::vector<std::string> list;
+        for (std::string k; in >> k;)
+            list.push_back(k);
+        pending_.reset();
+        Shot before;
+        if (list.size() == 1 && before.take(dpy_))
+            pending_ = PendingKey{list[0], before, std::chrono::steady_clock::now(), 1, kPresses};
+        sendKeys(names);
+    }
+    // The keys as they are, nothing remembered. The window is given the
+    // focus first; a search that meets a window going away fails, and is
+    // asked again a few times.
+    void sendKeys(const std::string& names) {
         std::istringstream in(names);
         std::string presses;
         for (std::string k; in >> k;)
             presses += (presses.empty() ? "" : " sleep 0.06") + std::string(" key --delay 0 ") + k;
-        shell("xdotool search --name Vellicorn windowraise windowfocus --sync >/dev/null 2>&1; xdotool" + presses);
+        const std::string focus = "timeout " + std::to_string(long(std::ceil(testslowness::scaledSeconds(10)))) +
+                                  " xdotool search --name Vellicorn windowraise windowfocus --sync >/dev/null 2>&1";
+        for (int i = 0; i < 5 && shell(focus) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shell("xdotool" + presses);
     }
 
-    // Takes screenshots until pred holds or the time runs out.
+    // Takes screenshots until pred holds or the time (grown by the
+    // slowness factor) runs out.
     bool waitForScreen(const std::function<bool(const Shot&)>& pred, double seconds, Shot& shot) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (shot.take(dpy_) && pred(shot))
                 return true;
@@ -447,21 +483,48 @@ protected:
     }
 
     // The game sleeps (waiting for input), as opposed to running or
-    // waiting for a CPU.
+    // waiting for a CPU: every thread of it (the renderer's threads draw
+    // while the main one waits for them).
     bool gameSleeps() {
-        const std::vector<std::string> f = gameStat();
-        return !f.empty() && f[0] == "S";
+        const int child = gamePid();
+        if (!child)
+            return false;
+        const std::string tasks = "/proc/" + std::to_string(child) + "/task/";
+        DIR* dir = ::opendir(tasks.c_str());
+        if (!dir)
+            return false;
+        int threads = 0;
+        bool asleep = true;
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] < '0' || e->d_name[0] > '9')
+                continue;
+            std::ifstream stat(tasks + e->d_name + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close == std::string::npos || close + 2 >= line.size())
+                continue;   // a thread that ended meanwhile
+            ++threads;
+            if (line[close + 2] != 'S')
+                asleep = false;
+        }
+        ::closedir(dir);
+        return asleep && threads > 0;
     }
 
     // Waits until the screen satisfies pred and the game has come to rest
-    // on it: the same picture in consecutive shots 200 ms apart, the game
-    // asleep at each and using next to no CPU in between. So a picture in
-    // the middle of an animation (drawn by a busy game, however slowly) is
-    // never taken for the end of it.
+    // on it: the same picture in three consecutive shots 200 ms apart, the
+    // game (every thread of it) asleep at each and using next to no CPU in
+    // between. So a picture in the middle of an animation (drawn by a busy
+    // game, however slowly) is never taken for the end of it. `seconds` is
+    // grown by the slowness factor.
     bool waitSettled(const std::function<bool(const Shot&)>& pred, double seconds, Shot& shot) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        return settledBy(pred, testslowness::deadlineAfter(seconds), shot);
+    }
+    bool settledBy(const std::function<bool(const Shot&)>& pred, std::chrono::steady_clock::time_point deadline,
+                   Shot& shot) {
         Shot prev;
-        int restful = 0;   // consecutive calm intervals on a matching picture
+        int restful = 0;   // consecutive calm intervals on one picture
         double prevCpu = -1;
         auto prevTime = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < deadline) {
@@ -469,16 +532,19 @@ protected:
             const bool asleep = gameSleeps();
             const double cpu = gameCpuSeconds();
             const auto now = std::chrono::steady_clock::now();
-            if (cur.take(dpy_) && pred(cur) && asleep && gameSleeps()) {
+            if (cur.take(dpy_) && asleep && gameSleeps()) {
                 const double wall = std::chrono::duration<double>(now - prevTime).count();
-                const bool calm = prevCpu >= 0 && cpu >= 0 && cpu - prevCpu <= 0.02 + 0.2 * wall;
+                const bool calm = prevCpu >= 0 && cpu >= 0 && cpu - prevCpu <= 0.02 + 0.1 * wall;
                 restful = calm && !prev.rgb.empty() && differing(prev, cur, 0, 0, cur.width, cur.height) == 0.0
                               ? restful + 1
                               : 0;
-                if (restful >= 2) {
+                if (restful >= 2 && pred(cur)) {
                     shot = cur;
+                    pending_.reset();
                     return true;
                 }
+                if (restful >= 2 && pressAgainIfLost(cur))
+                    restful = 0;
                 prev = cur;
             } else {
                 restful = 0;
@@ -489,6 +555,34 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         return false;
+    }
+
+    // A single key that the game never saw: the game at rest, for
+    // kLostKeySeconds since the press, on the very screen from before it.
+    // It is pressed again (up to its number of presses): a key that shows
+    // nothing at all can come twice.
+    bool pressAgainIfLost(const Shot& atRest) {
+        if (!pending_ || pending_->presses >= pending_->most ||
+            std::chrono::steady_clock::now() - pending_->at < testslowness::scaledDuration(kLostKeySeconds) ||
+            differing(pending_->before, atRest, 0, 0, atRest.width, atRest.height) != 0)
+            return false;
+        ++pending_->presses;
+        pending_->at = std::chrono::steady_clock::now();
+        sendKeys(pending_->key);
+        return true;
+    }
+
+    // Presses `key` (xdotool key names) and waits until the game comes to
+    // rest on a screen that satisfies pred (kept in `shot`), within
+    // `seconds` (grown by the slowness factor). A key that the game never
+    // saw (the game at rest for kLostKeySeconds on `before`, the screen
+    // from before the key) is pressed again, up to `presses` times in all.
+    bool pressFor(const std::string& key, const Shot& before, const std::function<bool(const Shot&)>& pred,
+                  double seconds, Shot& shot, int presses = 3) {
+        const auto deadline = testslowness::deadlineAfter(seconds);
+        sendKeys(key);
+        pending_ = PendingKey{key, before, std::chrono::steady_clock::now(), 1, presses};
+        return settledBy(pred, deadline, shot);
     }
 
     std::string gameErrors() { return readFile(dir_ + "/stderr.txt"); }
@@ -527,8 +621,8 @@ protected:
         ASSERT_TRUE(waitForWindow()) << gameErrors();
         ASSERT_TRUE(waitSettled(notBlack, 30, title)) << "no title picture; game said:\n" << gameErrors();
         title_ = title;
-        keys("space");
-        ASSERT_TRUE(waitSettled(menuVisible, 20, menu)) << "no title menu; game said:\n" << gameErrors();
+        ASSERT_TRUE(pressFor("space", title, menuVisible, 20, menu)) << "no title menu; game said:\n"
+                                                                     << gameErrors();
     }
 
     // A new start up to a new quest: the title picture (kept in title_), the
@@ -540,17 +634,21 @@ protected:
         toTheMenu(title, menu);
         if (HasFatalFailure())
             return;
-        keys("n " + name + " Return");
+        Shot asked;
+        ASSERT_TRUE(pressFor("n", menu, [&](const Shot& s) { return differing(menu, s, 256, 128, 512, 512) > 0; },
+                             20, asked))
+            << "no question for the quest's name; game said:\n" << gameErrors();
+        keys(name + " Return");
     }
 
     // Keys one at a time, each once the screen has changed from the last
     // and come to rest (kept in `shot`): a turn moves the compass, a step
     // the view, a key in a building its pane.
+    // A key that the game never saw is pressed again.
     void pressUntilChanged(Shot& shot, const std::string& key, const char* what) {
         const Shot last = shot;
-        keys(key);
-        ASSERT_TRUE(waitSettled([&](const Shot& s) { return differing(last, s, 0, 0, s.width, s.height) > 0; },
-                                20, shot))
+        ASSERT_TRUE(pressFor(key, last, [&](const Shot& s) { return differing(last, s, 0, 0, s.width, s.height) > 0; },
+                             20, shot))
             << what << " (" << key << "): nothing changed; game said:\n" << gameErrors();
     }
     void pressAllUntilChanged(Shot& shot, const std::vector<std::string>& keyNames, const char* what) {
@@ -567,8 +665,8 @@ protected:
         Shot hall;
         ASSERT_TRUE(waitSettled(hallShown, 30, hall)) << "no Hall of Adventurers; game said:\n" << gameErrors();
         keepShot(hall, "hall");
-        keys("v");
-        ASSERT_TRUE(waitSettled([&](const Shot& s) { return questView(s, members) && !hallShown(s); }, 30, street))
+        ASSERT_TRUE(pressFor("v", hall, [&](const Shot& s) { return questView(s, members) && !hallShown(s); }, 30,
+                             street))
             << "the Hall was not left; game said:\n" << gameErrors();
     }
 
@@ -579,12 +677,12 @@ protected:
         start({"-w", "-skipintro"});
         ASSERT_TRUE(waitForWindow()) << gameErrors();
         ASSERT_TRUE(waitSettled(notBlack, 30, title_)) << gameErrors();
-        keys("space");
-        ASSERT_TRUE(waitSettled(menuVisible, 20, shot)) << gameErrors();
-        keys("l");
-        ASSERT_TRUE(waitSettled(
-                        [&](const Shot& s) { return menuVisible(s) && differing(shot, s, 256, 128, 512, 512) > 0; }, 20,
-                        shot))
+        ASSERT_TRUE(pressFor("space", title_, menuVisible, 20, shot)) << gameErrors();
+        const Shot menu = shot;
+        ASSERT_TRUE(pressFor(
+                        "l", menu,
+                        [&](const Shot& s) { return menuVisible(s) && differing(menu, s, 256, 128, 512, 512) > 0; },
+                        20, shot))
             << "no quest list; game said:\n" << gameErrors();
         keys("Return");
     }
@@ -594,10 +692,11 @@ protected:
     // quest's screen (`back`, kept in `shot`); `where` names the place in a
     // failure.
     void save(Shot& shot, const std::function<bool(const Shot&)>& back, const std::string& where) {
-        keys("Escape");
-        ASSERT_TRUE(waitSettled(menuVisible, 30, shot)) << where << ": no title menu; game said:\n" << gameErrors();
-        keys("s");
-        ASSERT_TRUE(waitSettled(back, 40, shot))
+        const Shot quest = shot;
+        ASSERT_TRUE(pressFor("Escape", quest, menuVisible, 30, shot))
+            << where << ": no title menu; game said:\n" << gameErrors();
+        const Shot menu = shot;
+        ASSERT_TRUE(pressFor("s", menu, back, 40, shot))
             << where << ": the quest did not come back after saving; game said:\n" << gameErrors();
     }
     // Load: a new start that loads the first saved quest of the list, until
@@ -640,8 +739,9 @@ protected:
     }
     // Leave: ESC from a building's menu, out onto the street (`back`).
     void leave(Shot& shot, const std::function<bool(const Shot&)>& back, const std::string& building) {
-        keys("Escape");
-        ASSERT_TRUE(waitSettled(back, 30, shot)) << building << " was not left; game said:\n" << gameErrors();
+        const Shot inside = shot;
+        ASSERT_TRUE(pressFor("Escape", inside, back, 30, shot))
+            << building << " was not left; game said:\n" << gameErrors();
     }
 
     // Presses `key` and waits for the game to come to rest (kept in
@@ -694,13 +794,14 @@ protected:
     // Quit: from the quest, ESC to the title menu, 'q', 'y'; the game ends
     // well.
     void quit() {
-        Shot shot;
-        keys("Escape");
-        ASSERT_TRUE(waitSettled(menuVisible, 20, shot)) << gameErrors();
-        keys("q");
-        ASSERT_TRUE(waitSettled(
-                        [&](const Shot& s) { return menuVisible(s) && differing(shot, s, 256, 128, 512, 512) > 0; }, 20,
-                        shot))
+        Shot quest, shot;
+        ASSERT_TRUE(quest.take(dpy_));
+        ASSERT_TRUE(pressFor("Escape", quest, menuVisible, 20, shot)) << gameErrors();
+        const Shot menu = shot;
+        ASSERT_TRUE(pressFor(
+                        "q", menu,
+                        [&](const Shot& s) { return menuVisible(s) && differing(menu, s, 256, 128, 512, 512) > 0; },
+                        20, shot))
             << "no question before quitting; game said:\n" << gameErrors();
         keys("y");
         ASSERT_EQ(finish(), 0) << gameErrors();
@@ -724,6 +825,17 @@ protected:
                               // at 22050 Hz); empty: no sound device (SDL's dummy driver)
     pid_t pid_ = -1;
     std::chrono::steady_clock::time_point started_;
+
+    // The last single key and the screen from before it, until a wait
+    // finds what it waits for.
+    struct PendingKey {
+        std::string key;
+        Shot before;
+        std::chrono::steady_clock::time_point at;   // of the last press
+        int presses = 1, most = 1;
+    };
+    static constexpr int kPresses = 3;   // at most, of a key that shows nothing
+    std::optional<PendingKey> pending_;
 };
 
 } // namespace rungame

@@ -20,8 +20,7 @@ TEST_F(RunGameTest, SkipIntroNewQuestWalkSaveAndLoad) {
     Shot shot;
     // The title picture first; any key leads to the menu.
     ASSERT_TRUE(waitSettled(notBlack, 30, title_)) << "no title picture; game said:\n" << gameErrors();
-    keys("space");
-    ASSERT_TRUE(waitForScreen(menuVisible, 20, shot)) << "no title menu; game said:\n" << gameErrors();
+    ASSERT_TRUE(pressFor("space", title_, menuVisible, 20, shot)) << "no title menu; game said:\n" << gameErrors();
     const double startup =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     keepShot(shot, "title-menu");

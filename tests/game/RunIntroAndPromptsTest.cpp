@@ -45,7 +45,7 @@ TEST_F(RunIntroAndPromptsTest, TheIntroductionPlaysMusicFromTheStartAndTheTitleC
     start({"-w"});
     ASSERT_TRUE(waitForWindow()) << gameErrors();
     const size_t tenSeconds = 22050 * 10;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    const auto deadline = testslowness::deadlineAfter(40);
     while (readFile(raw).size() < tenSeconds * 4 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string mix = readFile(raw);

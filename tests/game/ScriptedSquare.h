@@ -38,7 +38,7 @@ protected:
     }
 
     bool waitForFile(const std::string& name, double seconds) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (exists(dir_ + "/" + name))
                 return true;

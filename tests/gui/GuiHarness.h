@@ -11,7 +11,8 @@
 // - One SDL window (1024 x 768, OpenGL, double buffer, 8-bit stencil) is
 //   opened for the whole test program on first use and kept; without an X
 //   display the fixture fails the test with a clear message.
-// - Every test runs under a watchdog (default 20 s, setWatchdog to change):
+// - Every test runs under a watchdog (default 20 s, setWatchdog to change;
+//   every limit grows with VELL_TEST_SLOWNESS, support/TestSlowness.h):
 //   when it fires, the test is marked failed and ESC keys are pushed for two
 //   seconds so that a stuck modal loop can end; if the test still does not
 //   return, the program stops with exit code 124 instead of hanging.
@@ -27,6 +28,7 @@
 #include "platform/EventWait.h"
 #include "platform/Timers.h"
 #include "support/TestFiles.h"
+#include "support/TestSlowness.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -68,6 +70,8 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // `seconds` as for an ordinary machine: the limit is that grown by
+    // the slowness factor.
     void arm(double seconds, std::string what)
     {
         disarm();
@@ -75,7 +79,7 @@ public:
         armed_ = true;
         fired_ = false;
         what_ = std::move(what);
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        deadline_ = testslowness::deadlineAfter(seconds);
         thread_ = std::thread([this] { watch(); });
     }
 

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "support/TestFiles.h"
+#include "support/TestSlowness.h"
 #include "core/GameConfig.h"
 
 namespace {
@@ -161,7 +162,7 @@ protected:
 
     // Waits for the launcher to end; its exit code as the shell sees it.
     int finish(double seconds = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (::waitpid(launcher_, &status, WNOHANG) == launcher_) {
@@ -179,12 +180,13 @@ protected:
 
     // Types keys (xdotool names) into the launcher's window once it is up.
     bool keys(const std::string& names) {
-        return shell("timeout 20 xdotool search --sync --name '^Vellicorn Launcher$' windowfocus --sync "
+        return shell("timeout " + std::to_string(long(testslowness::scaledSeconds(20))) +
+                     " xdotool search --sync --name '^Vellicorn Launcher$' windowfocus --sync "
                      ">/dev/null 2>&1 && xdotool key --delay 60 " + names) == 0;
     }
 
     bool waitFor(const std::function<bool()>& pred, double seconds = kWait) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             if (pred())
                 return true;

@@ -1,0 +1,61 @@
+// The slowness factor of the tests' time limits (VELL_TEST_SLOWNESS): the
+// values it takes, and a value it cannot take stops the run with a message
+// instead of running with other limits than asked for.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/TestSlowness.h"
+
+namespace {
+
+using testslowness::parseSlowness;
+
+TEST(TestSlownessTest, ReadsAFactorOfAtLeastOne)
+{
+    struct Case {
+        const char* text;
+        double factor;   // 0: refused
+    };
+    const Case cases[] = {
+        {nullptr, 1}, {"", 1},      {"1", 1},    {"3", 3},     {"2.5", 2.5}, {"0", 0},     {"0.5", 0},
+        {"-2", 0},    {"fast", 0},  {"2x", 0},   {" 2 ", 0},   {"inf", 0},   {"nan", 0},   {"1e400", 0},
+    };
+    for (const Case& c : cases) {
+        const auto v = parseSlowness(c.text);
+        const std::string shown = c.text ? c.text : "(unset)";
+        if (c.factor == 0) {
+            EXPECT_FALSE(v) << shown;
+        } else {
+            ASSERT_TRUE(v) << shown;
+            EXPECT_DOUBLE_EQ(*v, c.factor) << shown;
+        }
+    }
+}
+
+TEST(TestSlownessTest, AValueItCannotReadStopsTheRun)
+{
+    // A program of its own, so that the factor is read afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv(testslowness::kVariable, "quick", 1);
+            testslowness::scaledSeconds(20);
+        },
+        ::testing::ExitedWithCode(2), "VELL_TEST_SLOWNESS=\"quick\": the factor must be a number of at least 1");
+}
+
+TEST(TestSlownessTest, GrowsEveryLimitByTheFactor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv(testslowness::kVariable, "2.5", 1);
+            const bool grown = testslowness::scaledSeconds(20) == 50 &&
+                               testslowness::scaledDuration(0.1) == std::chrono::milliseconds(250);
+            std::exit(grown ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
