@@ -404,19 +404,11 @@ protected:
     // Presses keys in the game's window (xdotool key names).
     // Each key is released at once after its press (a release that comes
     // late on a busy machine would be a key held down: a held UP walks on),
-    // and the next key follows 60 ms later. A single key is remembered with
-    // the screen from before it: should the waits that follow find the game
-    // at rest on that very screen, and not on what they wait for, the key
-    // was lost and is pressed again (see settledBy).
+    // and the next key follows 60 ms later. Each is pressed once: a key
+    // that may safely come twice goes through pressFor, which presses it
+    // again when the game never saw it.
     void keys(const std::string& names) {
-        std::istringstream in(names);
-        std::vector<std::string> list;
-        for (std::string k; in >> k;)
-            list.push_back(k);
         pending_.reset();
-        Shot before;
-        if (list.size() == 1 && before.take(dpy_))
-            pending_ = PendingKey{list[0], before, std::chrono::steady_clock::now(), 1, kPresses};
         sendKeys(names);
     }
     // The keys as they are, nothing remembered. The window is given the
@@ -826,15 +818,14 @@ protected:
     pid_t pid_ = -1;
     std::chrono::steady_clock::time_point started_;
 
-    // The last single key and the screen from before it, until a wait
-    // finds what it waits for.
+    // The key of pressFor and the screen from before it, until a wait finds
+    // what it waits for.
     struct PendingKey {
         std::string key;
         Shot before;
         std::chrono::steady_clock::time_point at;   // of the last press
         int presses = 1, most = 1;
     };
-    static constexpr int kPresses = 3;   // at most, of a key that shows nothing
     std::optional<PendingKey> pending_;
 };
 
