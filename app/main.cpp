@@ -140,8 +140,12 @@ int main(int argc, char** argv) {
         titleLoop();
     }
     // Window closed, Ctrl-C or SIGTERM: nothing to save, nothing to wait for.
-    if (vell::quitRequested() && vell::quickEndAllowed())
+    // A full screen gives the desktop its own mode back first.
+    if (vell::quitRequested() && vell::quickEndAllowed()) {
+        if (screen && (screen->flags & SDL_FULLSCREEN))
+            SDL_Quit();
         vell::endProcessNow(0);
+    }
     shutDownGame();
     return 0;
 }
