@@ -126,7 +126,7 @@ TEST_F(GameEndsTest, AScriptStuckInsideOneCallCannotHoldTheGame) {
     std::string quest;
     runScript("backtracks.py", quest);
     ASSERT_FALSE(HasFatalFailure());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // well inside the call
+    ASSERT_NO_FATAL_FAILURE(waitWellInsideTheScript());
     ASSERT_TRUE(signalGame(SIGTERM));
     EXPECT_EQ(finish(20), 1) << gameErrors();
     EXPECT_NE(gameErrors().find("the script 'warden' does not stop for the end of the game"), std::string::npos)

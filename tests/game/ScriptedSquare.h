@@ -37,6 +37,18 @@ protected:
         keys("Up");
     }
 
+    // Once the script has begun: waits until the game has spent a good part
+    // of a second of CPU on it, so that it stands well inside its loop or
+    // call, however slowly the machine runs it.
+    void waitWellInsideTheScript() {
+        const double begun = gameCpuSeconds();
+        ASSERT_GE(begun, 0) << "the game is gone";
+        const auto deadline = testslowness::deadlineAfter(20);
+        while (gameCpuSeconds() < begun + 0.3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_GE(gameCpuSeconds(), begun + 0.3) << "the script does not run on; game said:\n" << gameErrors();
+    }
+
     bool waitForFile(const std::string& name, double seconds) {
         const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {

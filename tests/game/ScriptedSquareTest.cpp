@@ -34,7 +34,7 @@ TEST_F(ScriptedSquareTest, TheQuitEventEndsTheGameDuringAScriptThatNeverReturns)
         walkToTheWardensSquare(street);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(waitForFile("script-started", 20)) << "the script does not run; game said:\n" << gameErrors();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));   // well inside its loop
+        ASSERT_NO_FATAL_FAILURE(waitWellInsideTheScript());
 
         if (std::string(row.how) == "close")
             ASSERT_TRUE(closeWindow());

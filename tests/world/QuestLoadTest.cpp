@@ -55,6 +55,16 @@ struct QuestLoadTest : ::testing::Test {
         clearEventMakers();
         std::remove(path.c_str());
     }
+    // Left behind by a quest that was played on and never saved: a hall
+    // record "Stray", stored and never committed.
+    void leaveUnsavedRecord()
+    {
+        auto archive = ArchiveFile_C::open(path, false);
+        ASSERT_TRUE(archive);
+        archive->setDurable(false);
+        ASSERT_TRUE(archive->openDir("hall")->store(TagList_C(RefStr_C("Stray"))));
+    }
+
     void countWrites()
     {
         writes = 0;
@@ -97,13 +107,7 @@ TEST_F(QuestLoadTest, OnlyChangesNeverSavedAreRolledBack)
     ASSERT_TRUE(iface.load(path.c_str()));
     ASSERT_TRUE(iface.save());
     iface.fini();
-    {
-        // Left behind by a quest that was played on and never saved.
-        auto archive = ArchiveFile_C::open(path, false);
-        ASSERT_TRUE(archive);
-        archive->setDurable(false);
-        ASSERT_TRUE(archive->openDir("hall")->store(TagList_C(RefStr_C("Stray"))));
-    }
+    ASSERT_NO_FATAL_FAILURE(leaveUnsavedRecord());
     countWrites();
     ASSERT_TRUE(iface.load(path.c_str()));
     vell::setWriteHook(nullptr);
@@ -123,12 +127,7 @@ TEST_F(QuestLoadTest, ALoadThatCannotUndoAnUnfinishedSaveIsRefused)
     ASSERT_TRUE(iface.load(path.c_str()));
     ASSERT_TRUE(iface.save());
     iface.fini();
-    {
-        auto archive = ArchiveFile_C::open(path, false);
-        ASSERT_TRUE(archive);
-        archive->setDurable(false);
-        ASSERT_TRUE(archive->openDir("hall")->store(TagList_C(RefStr_C("Stray"))));
-    }
+    ASSERT_NO_FATAL_FAILURE(leaveUnsavedRecord());
     const std::string before = readFile(path);
     vell::setWriteHook([](int, size_t) -> long { return -1; });
     EXPECT_FALSE(iface.load(path.c_str()));
