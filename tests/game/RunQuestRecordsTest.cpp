@@ -243,8 +243,9 @@ TEST_F(RunQuestRecordsTest, NewGameLeavesAFileNamedAfterTheQuestAlone)
 // An adventurer named Wolf rests in the hall. At night a fight comes, and
 // Liesel sings Beasty Skirl: a wolf joins the party. It comes as "Wolf 2",
 // and the quest saved after the fight holds both the adventurer (his class
-// and gold as recruited) and the wolf. Dismissed, the wolf leaves the hall;
-// the adventurer stays.
+// and gold as recruited) and the wolf. The party shares its gold with the
+// wolf; dismissed, the wolf leaves the hall and its gold stays with the
+// party; the adventurer stays.
 //
 // The quest starts prepared (tests/game/quests/wolfdusk.txt): Wolf in the
 // hall, the party on the lane at dusk. The road there (recruiting in the
@@ -311,9 +312,28 @@ TEST_F(RunQuestRecordsTest, AWolfThatJoinsNeverTakesAnAdventurersPlace)
     adventurerStays("saved after the fight");
     ASSERT_NE(wolf, fought.end()) << "no Wolf 2 in the party after the fight (seed " << seed_ << ")";
     EXPECT_TRUE(hallRecord(quest, "Wolf 2").isMonster());
-
-    // Dismissed: (D), the wolf's F-key, (Y)es.
     const int slot = int(wolf - fought.begin());
+
+    // Wolves carry no gold: the richest member's sheet (F-key) (S)hares his
+    // purse with the others, the wolf among them; ESC back to the street.
+    const std::vector<SavedMember> beforeSharing = savedParty(quest, dir_);
+    const auto richest = std::max_element(beforeSharing.begin(), beforeSharing.end(),
+                                          [](const SavedMember& a, const SavedMember& b) { return a.gold < b.gold; });
+    ASSERT_GE(richest->gold, int64_t(fought.size())) << "too little gold to share";
+    const std::string richestKey = "F" + std::to_string(richest - beforeSharing.begin() + 1);
+    pressAllUntilChanged(shot, {richestKey, "s", "Escape"}, "sharing the gold");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitSettled(calmStreet, 20, shot)) << gameErrors();
+    save(shot, calmStreet, "after sharing the gold");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<SavedMember> shared = savedParty(quest, dir_);
+    ASSERT_EQ(namesOf(shared), fought);
+    EXPECT_EQ(goldOf(shared), goldOf(beforeSharing));
+    const int64_t wolfGold = shared[size_t(slot)].gold;
+    ASSERT_GT(wolfGold, 0) << "the wolf got no share";
+
+    // Dismissed: (D), the wolf's F-key, (Y)es. Its gold stays with the
+    // others.
     pressAllUntilChanged(shot, {"d", "F" + std::to_string(slot + 1), "y"}, "dismissing the wolf");
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(waitSettled(calmStreet, 20, shot)) << gameErrors();
@@ -323,7 +343,9 @@ TEST_F(RunQuestRecordsTest, AWolfThatJoinsNeverTakesAnAdventurersPlace)
     ASSERT_FALSE(HasFatalFailure());
     std::vector<std::string> left = fought;
     left.erase(left.begin() + slot);
-    EXPECT_EQ(namesOf(savedParty(quest, dir_)), left);
+    const std::vector<SavedMember> stayed = savedParty(quest, dir_);
+    EXPECT_EQ(namesOf(stayed), left);
+    EXPECT_EQ(goldOf(stayed), goldOf(shared)) << "the wolf's " << wolfGold << " gold left with it";
     adventurerStays("saved after dismissing the wolf");
     EXPECT_FALSE(hallRecord(quest, "Wolf 2").found) << "the dismissed wolf stays in the hall";
     EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
