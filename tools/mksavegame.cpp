@@ -30,6 +30,8 @@
 //   facing 0|90|180|270    north, west, south, east
 //   time HH:MM:SS          the time of the quest's first day (a tick is 15 s)
 //   var KEY VALUE          a world variable
+//   sprung X Y             the traps of a square of the map sprung, as a
+//                          party that met them leaves them (the map's state)
 //   member ... end         an adventurer in the hall, not in the party (the
 //                          member block of PARTY)
 // The world is the game's own: set up as a new quest's, moved to the map
@@ -89,6 +91,7 @@ struct QuestSource_S {
     int x = 13, y = 24, facing = 0;
     uint32_t ticks = GameClock_C::START_TICKS;
     std::vector<std::pair<std::string, int32_t>> vars;
+    std::vector<std::pair<int, int>> sprung;
 };
 
 // A line outside the member blocks (`in` on it): true when it was one of the
@@ -200,6 +203,11 @@ bool questLine(SourceReader_C& in, QuestSource_S& q) {
             q.vars.emplace_back(w[0], static_cast<int32_t>(v));
         else
             in.error("var needs KEY VALUE");
+    } else if (k == "sprung") {
+        if (in.numbers(n, 2) && n[0] >= 0 && n[1] >= 0 && n[0] < 10000 && n[1] < 10000)
+            q.sprung.emplace_back(static_cast<int>(n[0]), static_cast<int>(n[1]));
+        else
+            in.error("sprung needs X Y");
     } else {
         return false;
     }
@@ -305,6 +313,15 @@ std::unique_ptr<ra2dGameWorld> makeWorld(const QuestSource_S& q) {
     world->facing = world->viewFacing = q.facing;
     for (const auto& v : q.vars)
         world->setVar(v.first.c_str(), v.second);
+    Map_C* map = world->getCurrentMap();
+    for (const auto& sq : q.sprung) {
+        if (sq.first >= map->getWidth() || sq.second >= map->getHeight()) {
+            std::fprintf(stderr, "mksavegame: sprung: no square (%d, %d) on %s\n", sq.first, sq.second,
+                         q.map.c_str());
+            return nullptr;
+        }
+        map->springTraps(true, false, sq.first, sq.second, sq.first, sq.second);
+    }
     return world;
 }
 

@@ -6,6 +6,8 @@
 
 #include "core/ArchiveFile.h"
 #include "world/GameClock.h"
+#include "world/MapInfo.h"
+#include "world/QuestStores.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +138,7 @@ TEST_F(QuestTemplateTool, GoodListReplacesTheTemplateWithItsParty) {
 // file that was there before.
 TEST_F(QuestTemplateTool, QuestSourcePreparesAWorldWhereItSays) {
     const std::string party = member("Ann") + member("Bo", "0x8", "2", "12 12 11 16 12 12");
-    const std::string good = "map maps/catacombs.cfg\nsquare 1 3\nfacing 180\ntime 21:15:30\nvar XCReduce 40\n" +
+    const std::string good = "map maps/catacombs.cfg\nsquare 1 3\nfacing 180\ntime 21:15:30\nvar XCReduce 40\nsprung 1 5\n" +
                              member("Cid");
     std::string said;
     ASSERT_EQ(run(party, &said, &good), 0) << said;
@@ -149,6 +151,16 @@ TEST_F(QuestTemplateTool, QuestSourcePreparesAWorldWhereItSays) {
     EXPECT_EQ(w.ticks / GameClock_C::TICKS_PER_DAY, GameClock_C::START_TICKS / GameClock_C::TICKS_PER_DAY);
     EXPECT_EQ(w.ticks % 4, 2u) << "30 seconds past the minute";
     EXPECT_EQ(w.vars.at("XCReduce"), 40);
+    {
+        // The pit of (1, 5) sprung in the map's stored state; the trap of
+        // (7, 12) not.
+        std::unique_ptr<ArchiveFile_C> archive = ArchiveFile_C::open(dir_ + "/out.dat", false);
+        ASSERT_TRUE(archive);
+        const std::unique_ptr<mapInfo> state = ArchiveMapStore_C(archive.get()).load("catacombs");
+        ASSERT_TRUE(state) << "no stored state of the catacombs";
+        EXPECT_TRUE(state->getSquareState(1, 5) & SQUARE_TRAP_SPRUNG);
+        EXPECT_FALSE(state->getSquareState(7, 12) & SQUARE_TRAP_SPRUNG);
+    }
     EXPECT_EQ(rungame::savedRoster(dir_ + "/out.dat"), (std::vector<std::string>{"Ann", "Bo", "Cid"}));
     EXPECT_EQ(rungame::namesOf(rungame::savedParty(dir_ + "/out.dat", VELL_GAME_DIR)),
               (std::vector<std::string>{"Ann", "Bo"}));
@@ -165,6 +177,9 @@ TEST_F(QuestTemplateTool, QuestSourcePreparesAWorldWhereItSays) {
         {"a time of 25 o'clock", "time 25:00:00\n", "quest.txt:1: time needs HH:MM:SS"},
         {"seconds off the tick", "time 20:00:10\n", "the seconds a multiple of 15"},
         {"a variable without its value", "var XCReduce\n", "var needs KEY VALUE"},
+        {"a sprung trap without its square", "sprung 1\n", "quest.txt:1: sprung needs X Y"},
+        {"a sprung trap off the map", "map maps/catacombs.cfg\nsquare 1 3\nsprung 16 5\n",
+         "sprung: no square (16, 5) on maps/catacombs.cfg"},
         {"an unknown line", "weather rain\n", "quest.txt:1: 'weather' outside a member block"},
         {"a recruit of the party's name", member("Ann"), "Ann is a member of the party already"},
     };

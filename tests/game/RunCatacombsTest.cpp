@@ -1,9 +1,11 @@
-// A whole-program run through the sample story: from the town down the
-// stairs into the catacombs and back, meeting the story's squares on the way,
-// then a save, a load and a second save. The built vellrun is driven by real
+// Whole-program runs through the sample story: from the town down the stairs
+// into the catacombs to the shrine, meeting the story's squares on the way,
+// and a save there; and from there back up into the town, then a save, a
+// load and a second save. The built vellrun is driven by real
 // key presses; every key is pressed once the screen has come to rest on the
 // state it is meant for, and every step says where the party should stand,
 // so that a failure tells where the road went wrong.
+#include "PreparedQuest.h"
 #include "RunGame.h"
 
 using namespace rungame;
@@ -214,19 +216,17 @@ protected:
 // north up the passage over the pit (1, 5); the crypt's chest (1, 14) is
 // opened bare-handed by Bran (darts) and emptied; east and south into the
 // mossy hall over its darkness (6, 11) to the shrine (4, 11), where the
-// party prays; a save on the square beside it. Back the same way (the chest
-// now empty, the pit sprung), up the stairs (1, 1) ((Y)es) into the town at
-// (26, 4); a save, quit, load and a second save hold the same quest. The
-// squares whose story is done say nothing: the sphinx, the emptied chest and
-// the shrine after the prayer, on a turn, on a step back onto the chest, and
-// when the quest comes back from the title menu.
+// party prays; a save on the square beside it. The squares whose story is
+// done say nothing: the sphinx, the emptied chest and the shrine after the
+// prayer, on a turn, and when the quest comes back from the title menu.
+// (The way back starts where this road ends: the next test.)
 //
 // VELL_SEED fixes the dice, so the road is the same every run: with this
 // seed wandering monsters may come, and the party runs from them; nothing
 // else comes its way, and the pit and the darts hurt no one badly. (With
 // another seed the road may meet a fight the party cannot run from: the walk
 // then fails saying where.)
-TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresAndBackSaveAndLoad)
+TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresToTheShrineAndSave)
 {
     seed_ = 1;
     guardSeconds_ = 15 * kGuardSeconds;
@@ -390,8 +390,8 @@ TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresAndBackSaveAndLoad)
     std::string pack;
     for (const std::string& item : shrine[0].pack)
         pack += (pack.empty() ? "" : ", ") + item;
-    std::printf("[ road ] beside the shrine, Bran carries %s and %lld gold\n", pack.c_str(),
-                static_cast<long long>(shrine[0].gold));
+    std::printf("[ road ] beside the shrine at %02u:%02u (day %d), Bran carries %s and %lld gold\n", atShrine.hour,
+                atShrine.minute, atShrine.vars.at("ShrineDay"), pack.c_str(), static_cast<long long>(shrine[0].gold));
     // Bran took the coffer's gold (40 to 60) and Rope, the chest's 45 gold,
     // its Iron Cap and whatever else it held; someone carries the Warden's
     // letter.
@@ -407,8 +407,45 @@ TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresAndBackSaveAndLoad)
         letters += copies(m.pack, "Sealed Letter");
     EXPECT_EQ(letters, 1) << "the Warden's letter";
 
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    std::printf("[ figures ] the catacombs down to the shrine: %.0f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    masterITL.clear();
+}
+
+// From beside the shrine (5, 11), where the road down leaves the party
+// (the prepared quest tests/game/quests/byshrine.txt: the Warden's quest
+// taken, the crypt's chest emptied, the shrine prayed at, the pit sprung),
+// back the same way: north out of the mossy hall, west to the crypt, whose
+// emptied chest (1, 14) says nothing on a step onto it nor on a turn; south
+// over the sprung pit (1, 5) to the stairs up (1, 1), which ask: (Y)es leads
+// into the town at (26, 4), whose time report tells the facing again. A
+// save, quit, load and a second save hold the same quest: the party, the
+// place and the story as they stood beside the shrine.
+//
+// VELL_SEED fixes the dice, so the road is the same every run: with this
+// seed wandering monsters may come, and the party runs from them; nothing
+// else comes its way. (With another seed the road may meet a fight the party
+// cannot run from: the walk then fails saying where.)
+TEST_F(RunCatacombsTest, BackFromTheShrineUpTheStairsSaveAndLoad)
+{
+    seed_ = 1;
+    guardSeconds_ = 8 * kGuardSeconds;
+    const auto began = std::chrono::steady_clock::now();
+    Shot shot;
+    startPrepared("byshrine", shot, calm);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string quest = dir_ + "/savegame/BYSHRINE";
+    const SavedWorld atShrine = savedWorld(quest, kStoryVars);
+    ASSERT_EQ(describe(atShrine), "maps/catacombs.cfg (5, 11) facing 270") << "the prepared quest";
+    ASSERT_EQ(atShrine.vars.at("WardenQuest"), 1);
+    ASSERT_EQ(atShrine.vars.at("ChestCrypt"), 1);
+    ASSERT_GT(atShrine.vars.at("ShrineDay"), 0);
+    const std::vector<SavedMember> shrine = savedParty(quest, dir_);
+    ASSERT_EQ(shrine.size(), size_t(kParty)) << "the prepared quest's party";
+
     // --- back ----------------------------------------------------------------
-    road = {"Up", "Left", "Up", "Up", "Up", "Left"};
+    std::vector<std::string> road = {"Up", "Left", "Up", "Up", "Up", "Left"};
     road.insert(road.end(), 4, "Up");
     walk(shot, road, "from beside the shrine east, north out of the hall and west to (2, 14)");
     ASSERT_FALSE(HasFatalFailure());
@@ -441,7 +478,7 @@ TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresAndBackSaveAndLoad)
     EXPECT_EQ(describe(back), "maps/renibister.cfg (26, 4) facing 0");
     EXPECT_EQ(back.vars, atShrine.vars);
     const std::vector<SavedMember> home = savedParty(quest, dir_);
-    ASSERT_EQ(namesOf(home), namesOf(before));
+    ASSERT_EQ(namesOf(home), namesOf(shrine));
     for (size_t i = 0; i < home.size(); ++i) {
         EXPECT_EQ(home[i].slots, shrine[i].slots) << home[i].name;
         EXPECT_EQ(home[i].pack, shrine[i].pack) << home[i].name;
@@ -471,7 +508,7 @@ TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresAndBackSaveAndLoad)
         EXPECT_EQ(reloaded[i].spells, home[i].spells) << home[i].name;
     }
     EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
-    std::printf("[ figures ] the catacombs run: %.0f s\n",
+    std::printf("[ figures ] the catacombs back from the shrine: %.0f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
     masterITL.clear();
 }
