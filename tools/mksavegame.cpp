@@ -100,6 +100,17 @@ using OtherLine = std::function<bool(SourceReader_C& in)>;
 
 // The member blocks of the source at `path`, at most `most` of them; the
 // other lines go to `other` (none are allowed without it).
+// The rest of the line as KEY VALUE (a whole number that fits 32 bits),
+// added to `out`; anything else is the source's error.
+void keyValue(SourceReader_C& in, const char* what, std::vector<std::pair<std::string, int32_t>>& out) {
+    const std::vector<std::string> w = in.words();
+    int64_t v = 0;
+    if (w.size() == 2 && SourceReader_C::number(w[1], v) && v >= INT32_MIN && v <= INT32_MAX)
+        out.emplace_back(w[0], static_cast<int32_t>(v));
+    else
+        in.error(std::string(what) + " needs KEY VALUE");
+}
+
 bool readMembers(const char* path, std::vector<MemberSource_S>& out, size_t most = MAX_PARTY,
                  const OtherLine& other = nullptr) {
     SourceReader_C in(path);
@@ -133,12 +144,7 @@ bool readMembers(const char* path, std::vector<MemberSource_S>& out, size_t most
         } else if (k == "stats" && in.numbers(n, 6)) {
             cur.stats = n;
         } else if (k == "attribute") {
-            const std::vector<std::string> w = in.words();
-            int64_t v = 0;
-            if (w.size() == 2 && SourceReader_C::number(w[1], v) && v >= INT32_MIN && v <= INT32_MAX)
-                cur.attributes.emplace_back(w[0], static_cast<int32_t>(v));
-            else
-                in.error("attribute needs KEY VALUE");
+            keyValue(in, "attribute", cur.attributes);
         } else if (k == "carry" && in.numbers(n, 1)) {
             if (!masterITL.findById(static_cast<int32_t>(n[0])))
                 in.error("carry: no item " + std::to_string(n[0]));
@@ -197,12 +203,7 @@ bool questLine(SourceReader_C& in, QuestSource_S& q) {
             in.error("time needs HH:MM:SS, the seconds a multiple of 15");
         }
     } else if (k == "var") {
-        const std::vector<std::string> w = in.words();
-        int64_t v = 0;
-        if (w.size() == 2 && SourceReader_C::number(w[1], v) && v >= INT32_MIN && v <= INT32_MAX)
-            q.vars.emplace_back(w[0], static_cast<int32_t>(v));
-        else
-            in.error("var needs KEY VALUE");
+        keyValue(in, "var", q.vars);
     } else if (k == "sprung") {
         if (in.numbers(n, 2) && n[0] >= 0 && n[1] >= 0 && n[0] < 10000 && n[1] < 10000)
             q.sprung.emplace_back(static_cast<int>(n[0]), static_cast<int>(n[1]));
