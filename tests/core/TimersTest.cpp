@@ -97,10 +97,10 @@ bool eventually(const std::function<bool()>& pred)
 
 TEST(TimersTest, TimersFireInTheOrderOfTheirDeadlines)
 {
-    Timers_C timers;
     Log log;
     auto once = [](uint32_t) { return 0u; };
     Probe late{&log, 3, once}, early{&log, 1, once}, middle{&log, 2, once};
+    Timers_C timers;   // last: stopped before what its callbacks use goes
     ASSERT_NE(timers.add(600, probeCallback, &late), 0);
     ASSERT_NE(timers.add(200, probeCallback, &early), 0);
     ASSERT_NE(timers.add(400, probeCallback, &middle), 0);
@@ -111,18 +111,18 @@ TEST(TimersTest, TimersFireInTheOrderOfTheirDeadlines)
 
 TEST(TimersTest, TheReturnedIntervalSetsTheNextFiringAndZeroEndsTheTimer)
 {
-    Timers_C timers;
     Log log;
     // 5, 6, 7, 8, then 0 after the fifth firing.
     Probe growing{&log, 1, [&](uint32_t interval) { return interval < 9 ? interval + 1 : 0u; }};
+    // A timer that keeps its interval fires again and again.
+    Probe steady{&log, 2, [](uint32_t interval) { return interval; }};
+    Timers_C timers;   // last: stopped before what its callbacks use goes
     const int id = timers.add(5, probeCallback, &growing);
     ASSERT_TRUE(log.waitFor(5));
     ASSERT_TRUE(eventually([&] { return timers.count() == 0; }));
     EXPECT_EQ(log.intervals, (std::vector<uint32_t>{5, 6, 7, 8, 9}));
     EXPECT_FALSE(timers.remove(id)) << "the ended timer is still known";
 
-    // A timer that keeps its interval fires again and again.
-    Probe steady{&log, 2, [](uint32_t interval) { return interval; }};
     const int again = timers.add(1, probeCallback, &steady);
     ASSERT_TRUE(log.waitFor(10));
     EXPECT_TRUE(timers.remove(again));
@@ -191,12 +191,14 @@ TEST(TimersTest, ACallbackMayRemoveItsOwnTimerOrStopThemAll)
 {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop" : "remove");
-        Timers_C timers;
         Self self;
-        self.timers = &timers;
         self.stop = stop;
         Log log;
         Probe other{&log, 1, [](uint32_t interval) { return interval; }};
+        // Declared last: its thread is stopped before the log and the probes
+        // its callbacks still use go (the other timer fires to the end).
+        Timers_C timers;
+        self.timers = &timers;
         self.id = timers.add(1, selfCallback, &self);
         timers.add(stop ? 100000 : 1, probeCallback, &other);
         ASSERT_TRUE(eventually([&] { return self.firings.load() == 1; }));
@@ -211,10 +213,11 @@ TEST(TimersTest, ACallbackMayRemoveItsOwnTimerOrStopThemAll)
 
 TEST(TimersTest, StopEndsEveryTimerAndALaterTimerStartsTheThreadAgain)
 {
-    Timers_C timers;
     Log log;
     Probe steady{&log, 1, [](uint32_t interval) { return interval; }};
     Probe never{&log, 2, [](uint32_t interval) { return interval; }};
+    Probe after{&log, 3, [](uint32_t) { return 0u; }};
+    Timers_C timers;   // last: stopped before what its callbacks use goes
     timers.add(1, probeCallback, &steady);
     timers.add(100000, probeCallback, &never);
     ASSERT_TRUE(log.waitFor(3));
@@ -225,7 +228,6 @@ TEST(TimersTest, StopEndsEveryTimerAndALaterTimerStartsTheThreadAgain)
 
     // The timer added after the stop is due after every firing the stopped
     // ones would have had: it is the first to fire, and the only one.
-    Probe after{&log, 3, [](uint32_t) { return 0u; }};
     timers.add(2, probeCallback, &after);
     ASSERT_TRUE(log.waitFor(seen + 1));
     ASSERT_TRUE(passedALaterDeadline(timers));
