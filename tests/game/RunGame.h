@@ -424,6 +424,10 @@ protected:
         for (int i = 0; i < 5 && shell(focus) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shell("xdotool" + presses);
+        // A round trip to the server after xdotool's requests: the keys
+        // have gone to the game's connection before the test looks at the
+        // game.
+        XSync(dpy_, False);
     }
 
     // Takes screenshots until pred holds or the time (grown by the
@@ -505,49 +509,55 @@ protected:
     }
 
     // Waits until the screen satisfies pred and the game has come to rest
-    // on it: the same picture in three consecutive shots 200 ms apart, the
-    // game (every thread of it) asleep at each and using next to no CPU in
-    // between. So a picture in the middle of an animation (drawn by a busy
-    // game, however slowly) is never taken for the end of it. `seconds` is
-    // grown by the slowness factor.
+    // on it: the same picture in every shot over kRestSeconds, taken every
+    // kShotInterval, the game (every thread of it) asleep at each shot and
+    // using next to no CPU over the whole span. So a picture in the middle
+    // of an animation (drawn by a busy game, however slowly) is never taken
+    // for the end of it. `seconds` is grown by the slowness factor.
     bool waitSettled(const std::function<bool(const Shot&)>& pred, double seconds, Shot& shot) {
         return settledBy(pred, testslowness::deadlineAfter(seconds), shot);
     }
     bool settledBy(const std::function<bool(const Shot&)>& pred, std::chrono::steady_clock::time_point deadline,
                    Shot& shot) {
-        Shot prev;
-        int restful = 0;   // consecutive calm intervals on one picture
-        double prevCpu = -1;
-        auto prevTime = std::chrono::steady_clock::now();
+        // The picture the game has shown since `since`, asleep at each shot,
+        // with the game's CPU time then; none while the game is awake.
+        Shot steady;
+        auto since = std::chrono::steady_clock::now();
+        double cpuSince = -1;
         while (std::chrono::steady_clock::now() < deadline) {
             Shot cur;
             const bool asleep = gameSleeps();
             const double cpu = gameCpuSeconds();
             const auto now = std::chrono::steady_clock::now();
-            if (cur.take(dpy_) && asleep && gameSleeps()) {
-                const double wall = std::chrono::duration<double>(now - prevTime).count();
-                const bool calm = prevCpu >= 0 && cpu >= 0 && cpu - prevCpu <= 0.02 + 0.1 * wall;
-                restful = calm && !prev.rgb.empty() && differing(prev, cur, 0, 0, cur.width, cur.height) == 0.0
-                              ? restful + 1
-                              : 0;
-                if (restful >= 2 && pred(cur)) {
+            if (!(cur.take(dpy_) && asleep && gameSleeps() && cpu >= 0)) {
+                steady = Shot();
+            } else if (steady.rgb.empty() || differing(steady, cur, 0, 0, cur.width, cur.height) != 0.0 ||
+                       cpu - cpuSince > kRestCpuShare * std::chrono::duration<double>(now - since).count() + 0.02) {
+                // A new picture, or a game at work on the same one.
+                steady = cur;
+                since = now;
+                cpuSince = cpu;
+            } else if (now - since >= kRestSpan) {
+                if (pred(cur)) {
                     shot = cur;
                     pending_.reset();
                     return true;
                 }
-                if (restful >= 2 && pressAgainIfLost(cur))
-                    restful = 0;
-                prev = cur;
-            } else {
-                restful = 0;
-                prev = Shot();
+                if (pressAgainIfLost(cur))
+                    steady = Shot();
             }
-            prevCpu = cpu;
-            prevTime = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(kShotInterval);
         }
         return false;
     }
+    // The span of a rest, and how often it is looked at: a shorter span
+    // took a short pause of a fight's paced narration (every thread of the
+    // game asleep, the picture still) for its end.
+    static constexpr std::chrono::milliseconds kRestSpan{400};
+    static constexpr std::chrono::milliseconds kShotInterval{100};
+    // The share of a processor that a game at rest may use (its sound and
+    // timer threads wake now and then), and 20 ms besides.
+    static constexpr double kRestCpuShare = 0.1;
 
     // A single key that the game never saw: the game at rest, for
     // kLostKeySeconds since the press, on the very screen from before it.
