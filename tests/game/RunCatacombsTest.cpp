@@ -37,15 +37,23 @@ protected:
 
     // Keys on the main view where nothing should happen but a turn or a
     // step: after each the screen comes to rest on the main view with an
-    // empty pane. (A step along a passage whose look repeats may change
-    // nothing: then the view must only come to rest.)
+    // empty pane. A step along a passage whose look repeats may change
+    // nothing on the screen: the game drew it all the same, which costs it
+    // a tenth of a second of CPU and more (its walk is drawn frame by
+    // frame), where at rest it spends a few milliseconds a second. (Should
+    // neither show, the view must only come to rest.)
     void walk(Shot& shot, const std::vector<std::string>& keyNames, const std::string& where)
     {
         for (size_t i = 0; i < keyNames.size(); ++i) {
             const Shot last = shot;
+            const double cpuBefore = gameCpuSeconds();
             keys(keyNames[i]);
             const bool changed = waitSettled(
-                [&](const Shot& s) { return differing(last, s, 0, 0, s.width, s.height) > 0; }, 8, shot);
+                [&](const Shot& s) {
+                    return differing(last, s, 0, 0, s.width, s.height) > 0 ||
+                           (cpuBefore >= 0 && gameCpuSeconds() - cpuBefore >= kDrawnStepCpu);
+                },
+                8, shot);
             if (!changed && !waitSettled([](const Shot&) { return true; }, 30, shot)) {
                 keep("stuck");
                 FAIL() << where << ", key " << i + 1 << " (" << keyNames[i]
@@ -57,6 +65,9 @@ protected:
                 return;
         }
     }
+
+    // The CPU time (seconds) that shows a step or turn drawn.
+    static constexpr double kDrawnStepCpu = 0.1;
 
     // Where only the view should have changed, something else may come:
     // wandering monsters (the party runs: 'r'), whispers ('w': it walks
@@ -346,12 +357,14 @@ TEST_F(RunCatacombsTest, DownTheStairsThroughTheStorysSquaresToTheShrineAndSave)
     answer(shot, "space", "the crypt's chest: open");
     ASSERT_FALSE(HasFatalFailure());
     // The Iron Cap and what the catacombs' random finds put beside it:
-    // (T)ake until the pane stays as it is.
+    // (T)ake until the pane, the game at rest, stays as it was.
     int taken = 0;
     for (; taken < 4; ++taken) {
         const Shot last = shot;
         keys("t");
-        if (!paneAtRest([&](const Shot& s) { return differing(last, s, 730, 70, 250, 380) > 0; }, 8, shot))
+        ASSERT_TRUE(waitSettled([](const Shot&) { return true; }, 30, shot))
+            << "the crypt's chest: the screen never came to rest after (T)ake; game said:\n" << gameErrors();
+        if (differing(last, shot, 730, 70, 250, 380) == 0)
             break;
     }
     ASSERT_GE(taken, 1) << "nothing taken from the crypt's chest";
