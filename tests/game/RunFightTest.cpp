@@ -1,6 +1,7 @@
-// Whole-program run of a wandering fight in town: the party rests until
-// dusk, walks the streets at night until monsters come, wins, takes what
-// the bodies carried, saves, and loads the quest again.
+// Whole-program runs of a wandering fight in town: the party rests until
+// dusk and walks the streets at night until monsters come; from dusk, it
+// meets them, wins, takes what the bodies carried, saves, and loads the
+// quest again.
 #include "RunGame.h"
 
 #include "world/GameClock.h"
@@ -19,18 +20,13 @@ class RunFightTest : public RunGameTest {};
 // at x 13 (south one, west one) and faces south. It rests ten hours there
 // and waits (SPACE, 30 game seconds each) until 19:59:15 or 19:59:30, so
 // that the night (when wolves and thieves roam the town) begins with its
-// first step. Then it walks the lane, which holds no story square, between
-// y 23 and y 14, turning round at either end, until a fight's text shows in
-// the pane. The fight is played (RunGameTest::playFight) and must leave the party on
-// the street, not in the Hall. A save before the fight and one after it
-// show the experience and the loot; the quest is quit, loaded and saved
-// again, and holds the same experience, gold and items.
+// first step; the quest is saved there, where the prepared quest of the
+// next test stands (tests/game/quests/dusk.txt). Then it walks the lane,
+// which holds no story square, between y 23 and y 14, turning round at
+// either end, until a fight's text shows in the pane.
 //
-// VELL_SEED fixes the dice: which monsters come after how many steps, and
-// every blow. With seed 4, bandits come after 14 steps; the party wins with
-// nobody fallen, and Bran takes the bandits' gold and two items. (Seeds that
-// bring wolves, who carry nothing, leave nothing to take.)
-TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
+// VELL_SEED fixes the dice: with seed 4, bandits come after 14 steps.
+TEST_F(RunFightTest, RestOnTheLaneUntilDuskAndWalkItUntilAFightComes) {
     guardSeconds_ = 15 * kGuardSeconds;
     seed_ = 4;
     Shot shot;
@@ -38,9 +34,7 @@ TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
     ASSERT_FALSE(HasFatalFailure());
     ventureForth(kParty, shot);
     ASSERT_FALSE(HasFatalFailure());
-
     const std::string quest = dir_ + "/savegame/FI1";
-    auto readQuest = [&] { return savedQuest(quest, dir_); };
 
     // To the lane, facing south; ten hours of rest; the wait for dusk.
     SavedQuest rested;
@@ -52,10 +46,46 @@ TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
     const uint32_t dayTicks = GameClock_C::TICKS_PER_DAY;
     save(shot, calmStreet, "at dusk");
     ASSERT_FALSE(HasFatalFailure());
+    const SavedQuest dusk = savedQuest(quest, dir_);
+    ASSERT_EQ(dusk.world.ticks % dayTicks, rested.world.ticks % dayTicks + 2 * uint32_t(waits))
+        << describe(dusk.world);
+    ASSERT_EQ(namesOf(dusk.party), namesOf(rested.party));
+    EXPECT_EQ(describe(dusk.world), "maps/renibister.cfg (13, 23) facing 180");
+    EXPECT_EQ(dusk.world.hour, 19u);
+    EXPECT_EQ(dusk.world.minute, 59u);
+
+    // Up and down the lane until a fight comes.
+    const int steps = walkTheLaneUntilAFight(shot, 200);
+    ASSERT_FALSE(HasFailure());
+    std::printf("[ outcome ] seed %lld: a fight after %d steps at night\n", seed_, steps);
+    EXPECT_GT(paneText(shot), 100) << "no fight's text in the pane";
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    masterITL.clear();
+}
+
+// From the lane at dusk (the prepared quest tests/game/quests/dusk.txt,
+// where the test before leaves the party), the party walks the lane until a
+// fight comes, as there. The fight is played (RunGameTest::playFight) and
+// must leave the party on the street, not in the Hall. A save before the
+// fight and one after it show the experience and the loot; the quest is
+// quit, loaded and saved again, and holds the same experience, gold and
+// items.
+//
+// VELL_SEED fixes the dice: which monsters come after how many steps, and
+// every blow. With seed 7, monsters come after 12 steps; the party wins
+// with nobody fallen, and Bran takes their gold and two items. (Seeds that
+// bring wolves, who carry nothing, leave nothing to take.)
+TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
+    guardSeconds_ = 10 * kGuardSeconds;
+    seed_ = 7;
+    Shot shot;
+    startPrepared("dusk", shot, calmStreet);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string quest = dir_ + "/savegame/DUSK";
+    auto readQuest = [&] { return savedQuest(quest, dir_); };
     const SavedQuest before = readQuest();
-    ASSERT_EQ(before.world.ticks % dayTicks, rested.world.ticks % dayTicks + 2 * uint32_t(waits))
-        << describe(before.world);
-    ASSERT_EQ(namesOf(before.party), namesOf(rested.party));
+    ASSERT_TRUE(before.world.ok);
+    ASSERT_EQ(before.party.size(), size_t(kParty));
 
     // Up and down the lane until a fight comes.
     const int steps = walkTheLaneUntilAFight(shot, 200);

@@ -251,7 +251,7 @@ TEST_F(RunQuestRecordsTest, NewGameLeavesAFileNamedAfterTheQuestAlone)
 // hall, the party on the lane at dusk. The road there (recruiting in the
 // Hall, the rest, the wait for the night) is walked by
 // RecruitTwoWalkToTheTempleAndTheCollegiumSaveAndLoad and
-// RunFightTest.WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad.
+// RunFightTest.RestOnTheLaneUntilDuskAndWalkItUntilAFightComes.
 // VELL_SEED fixes the dice of the walk to the fight and of the fight: with
 // seed 4 wolves come at the third step.
 TEST_F(RunQuestRecordsTest, AWolfThatJoinsNeverTakesAnAdventurersPlace)
