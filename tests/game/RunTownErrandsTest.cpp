@@ -1,6 +1,7 @@
-// Whole-program run of the town's errands: a wager at the Casino, a drink
-// and a night's room at Melkoran's Tavern, each between two saves on the
-// street; then the quest is loaded and saved again.
+// Whole-program runs of the town's errands: a wager at the Casino; from the
+// Casino's door, a drink and a night's room at Melkoran's Tavern, each
+// between two saves on the street; then the quest is loaded and saved
+// again.
 #include "RunGame.h"
 
 #include <set>
@@ -9,7 +10,38 @@ using namespace rungame;
 
 namespace {
 
-class RunTownErrandsTest : public RunGameTest {};
+class RunTownErrandsTest : public RunGameTest {
+protected:
+    // Saved (ESC, (S)ave on the title menu, back to the street) and read.
+    void saveAndRead(Shot& shot, const std::string& where, SavedQuest& saved) {
+        save(shot, streetAtAnyHour, where);
+        if (!HasFatalFailure())
+            saved = savedQuest(quest_, dir_);
+    }
+    // A walk that ends on a calm street.
+    void walkTo(Shot& shot, const Route& r) {
+        walk(shot, r);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(streetAtAnyHour(shot)) << "a building or a script on " << r.name;
+    }
+    // An errand: into the building ahead, its keys (ending in its menu),
+    // out onto the street, and a save read back.
+    void errand(Shot& shot, const char* building, const std::vector<std::string>& keyNames, const std::string& what,
+                SavedQuest& saved) {
+        enter(shot, building);
+        if (HasFatalFailure())
+            return;
+        pressAllUntilChanged(shot, keyNames, what.c_str());
+        if (HasFatalFailure())
+            return;
+        ASSERT_GT(paneText(shot), 300) << what << ": not back in the menu of " << building;
+        leave(shot, streetAtAnyHour, what);
+        if (!HasFatalFailure())
+            saveAndRead(shot, what, saved);
+    }
+
+    std::string quest_;   // the quest's file
+};
 
 // Everything but the gold, the hit and spell points (and the time) that a
 // visit must leave as it was.
@@ -38,30 +70,18 @@ void expectSameSquare(const SavedWorld& w, int x, int y, int facing, const char*
     EXPECT_EQ(w.facing, facing) << what << " (0 north, 90 west, 180 south, 270 east)";
 }
 
-// The town's errands of one day, by real key presses, each between two
-// saves on the street:
-//  - the walk from the Hall to the Casino's door at (4, 7) (the lane at
-//    x 13, the street at y 13, the lane at x 14, the street at y 6), which
-//    carries the Casino's sign; Bran (F1) wagers 50 on the Wheel of Chance;
-//  - the walk to Melkoran's Tavern at (19, 21) (back along y 6 and up x 14,
-//    east along y 13 and north up x 20); the party rests two hours on its
-//    doorstep, since the tavern opens at noon;
-//  - Bran drinks the Tongue o'the Dragon (100 gold; it costs him hit points:
-//    his current stat 6 less 20); the party leaves and comes back in, and
-//    Bran pays the room (50: Melkoran's asks 50 a level, the party's
-//    average level is 1); eight hours pass and every member regains half of
-//    the hit points and a quarter of the spell points it lacks;
-//  - the party leaves at night, saves, quits; the quest is loaded and saved
-//    again, and holds the same.
-// The Wheel pays nothing (the wager is lost), the wager back, twice or four
-// times it: the party's gold changes by exactly -50, 0, +50 or +150.
+// The first errand, by real key presses, between two saves on the street:
+// the walk from the Hall to the Casino's door at (4, 7) (the lane at x 13,
+// the street at y 13, the lane at x 14, the street at y 6), which carries
+// the Casino's sign; Bran (F1) wagers 50 on the Wheel of Chance, and the
+// party leaves onto (4, 6) facing south, where the prepared quest of the
+// next test stands (tests/game/quests/casino.txt). The Wheel pays nothing
+// (the wager is lost), the wager back, twice or four times it: the party's
+// gold changes by exactly -50, 0, +50 or +150.
 //
-// VELL_SEED fixes the dice: the Wheel's turn, and the rolls for wandering
-// monsters when the party steps out after the night (the town has none by
-// day) and when the quest is loaded again at night. With seed 7 the Wheel
-// pays four times the wager and the night is calm.
-TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveAndLoad) {
-    // The whole road, three starts of the game, in the sanitizer build too.
+// VELL_SEED fixes the dice: with seed 7 the Wheel pays four times the
+// wager.
+TEST_F(RunTownErrandsTest, WalkToTheCasinoAndWagerOnTheWheel) {
     guardSeconds_ = 10 * kGuardSeconds;
     seed_ = 7;
     Shot shot;
@@ -69,55 +89,25 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     ASSERT_FALSE(HasFatalFailure());
     ventureForth(kParty, shot);
     ASSERT_FALSE(HasFatalFailure());
-
-    const std::string quest = dir_ + "/savegame/TE1";
-    auto readQuest = [&] { return savedQuest(quest, dir_); };
-    // Saved (ESC, (S)ave on the title menu, back to the street) and read.
-    auto saveAndRead = [&](const std::string& where, SavedQuest& saved) {
-        save(shot, streetAtAnyHour, where);
-        if (!HasFatalFailure())
-            saved = readQuest();
-    };
-    // A walk that ends on a calm street.
-    auto walkTo = [&](const Route& r) {
-        walk(shot, r);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(streetAtAnyHour(shot)) << "a building or a script on " << r.name;
-    };
-    // An errand: into the building ahead, its keys (ending in its menu),
-    // out onto the street, and a save read back.
-    auto errand = [&](const char* building, const std::vector<std::string>& keyNames, const std::string& what,
-                      SavedQuest& saved) {
-        enter(shot, building);
-        if (HasFatalFailure())
-            return;
-        pressAllUntilChanged(shot, keyNames, what.c_str());
-        if (HasFatalFailure())
-            return;
-        ASSERT_GT(paneText(shot), 300) << what << ": not back in the menu of " << building;
-        leave(shot, streetAtAnyHour, what);
-        if (!HasFatalFailure())
-            saveAndRead(what, saved);
-    };
+    quest_ = dir_ + "/savegame/TE1";
 
     SavedQuest start;
-    saveAndRead("on the street before the Hall", start);
+    saveAndRead(shot, "on the street before the Hall", start);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(start.party.size(), size_t(kParty));
     ASSERT_EQ(start.party[0].name, "Bran");
     expectSameSquare(start.world, 14, 24, 270, "the start");
     EXPECT_LT(giltInView(shot), 500) << "a sign on the boulevard, facing away from the Hall";
 
-    // --- the Casino ---------------------------------------------------------------
     // From (14, 24) facing east: south one, west one to the lane at x 13,
     // south down it to y 13, east to x 14, south down x 14 to y 6, west to
     // x 4, and north to face the Casino's door.
-    walkTo(routes::hallToCasino());
+    walkTo(shot, routes::hallToCasino());
     ASSERT_FALSE(HasFatalFailure());
     // The door ahead bears its name on a sign.
     EXPECT_GT(giltInView(shot), 4000) << "no sign over the Casino's door";
     SavedQuest beforeCasino;
-    saveAndRead("before the Casino", beforeCasino);
+    saveAndRead(shot, "before the Casino", beforeCasino);
     ASSERT_FALSE(HasFatalFailure());
     expectSameSquare(beforeCasino.world, 4, 6, 0, "at the Casino's door");
     expectSameBelongings(start, beforeCasino, "the walk");
@@ -127,7 +117,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     // (W)heel of Chance, Bran (F1) plays, the wager's digits and RETURN: the
     // outcome. (L)eave the table, ESC out onto (4, 6) facing south.
     SavedQuest afterCasino;
-    errand("the Casino", {"w", "F1", "5", "0", "Return", "l"}, "a wager on the Wheel of Chance", afterCasino);
+    errand(shot, "the Casino", {"w", "F1", "5", "0", "Return", "l"}, "a wager on the Wheel of Chance", afterCasino);
     ASSERT_FALSE(HasFatalFailure());
     expectSameSquare(afterCasino.world, 4, 6, 180, "out of the Casino");
     expectSameBelongings(beforeCasino, afterCasino, "the Casino");
@@ -140,11 +130,47 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
                 (long long)wager, (long long)(won + wager), (long long)won);
     // The step in (2 ticks) and the Casino's 60 on leaving.
     EXPECT_EQ(afterCasino.world.ticks, beforeCasino.world.ticks + 2 + 60);
+    EXPECT_EQ(afterCasino.world.hour, 10u) << "the prepared quest of the next test stands in the morning";
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    masterITL.clear();
+}
+
+// The tavern's errands of one day, from the Casino's door (the prepared
+// quest tests/game/quests/casino.txt, where the test before leaves the
+// party), by real key presses, each between two saves on the street:
+//  - the walk to Melkoran's Tavern at (19, 21) (back along y 6 and up x 14,
+//    east along y 13 and north up x 20); the party rests two hours on its
+//    doorstep, since the tavern opens at noon;
+//  - Bran drinks the Tongue o'the Dragon (100 gold; it costs him hit points:
+//    his current stat 6 less 20); the party leaves and comes back in, and
+//    Bran pays the room (50: Melkoran's asks 50 a level, the party's
+//    average level is 1); eight hours pass and every member regains half of
+//    the hit points and a quarter of the spell points it lacks;
+//  - the party leaves at night, saves, quits; the quest is loaded and saved
+//    again, and holds the same.
+//
+// VELL_SEED fixes the dice: the rolls for wandering monsters when the party
+// steps out after the night (the town has none by day) and when the quest
+// is loaded again at night. With seed 1 the night is calm.
+TEST_F(RunTownErrandsTest, DrinkAndRentARoomAtMelkoransThenSaveAndLoad) {
+    guardSeconds_ = 10 * kGuardSeconds;
+    seed_ = 1;
+    Shot shot;
+    startPrepared("casino", shot, streetAtAnyHour);
+    ASSERT_FALSE(HasFatalFailure());
+    quest_ = dir_ + "/savegame/CASINO";
+    const SavedQuest afterCasino = savedQuest(quest_, dir_);
+    ASSERT_TRUE(afterCasino.world.ok);
+    ASSERT_EQ(afterCasino.party.size(), size_t(kParty));
+    ASSERT_EQ(afterCasino.party[0].name, "Bran");
+    expectSameSquare(afterCasino.world, 4, 6, 180, "the Casino's door");
 
     // --- the tavern -----------------------------------------------------------------
     // From (4, 6) facing south: east back to x 14, north up to y 13, east
     // to x 20, north up to (20, 21), and west to face the tavern's door.
-    walkTo(routes::casinoToMelkorans());
+    walkTo(shot, routes::casinoToMelkorans());
     ASSERT_FALSE(HasFatalFailure());
     // Two hours of rest on the doorstep: 'r', the hours, RETURN; "You feel
     // much rested." (one line), SPACE.
@@ -155,7 +181,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
         << "no end of the rest; game said:\n" << gameErrors();
     ASSERT_TRUE(endRest(shot, streetAtAnyHour)) << "the rest did not end; game said:\n" << gameErrors();
     SavedQuest beforeDrink;
-    saveAndRead("before the tavern", beforeDrink);
+    saveAndRead(shot, "before the tavern", beforeDrink);
     ASSERT_FALSE(HasFatalFailure());
     expectSameSquare(beforeDrink.world, 20, 21, 90, "at the tavern's door");
     expectSameBelongings(afterCasino, beforeDrink, "the walk and the rest");
@@ -166,7 +192,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     // (B)uy a drink, Bran (F1) drinks, (T)ongue o'the Dragon, (Y)es to the
     // price, SPACE after its words; ESC out onto (20, 21) facing east.
     SavedQuest afterDrink;
-    errand("Melkoran's Tavern", {"b", "F1", "t", "y", "space"}, "a drink", afterDrink);
+    errand(shot, "Melkoran's Tavern", {"b", "F1", "t", "y", "space"}, "a drink", afterDrink);
     ASSERT_FALSE(HasFatalFailure());
     expectSameSquare(afterDrink.world, 20, 21, 270, "out of the tavern");
     expectSameBelongings(beforeDrink, afterDrink, "the drink");
@@ -187,7 +213,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     pressUntilChanged(shot, "Down", "turning to the tavern's door");
     ASSERT_FALSE(HasFatalFailure());
     SavedQuest afterNight;
-    errand("Melkoran's Tavern", {"r", "F1", "space"},
+    errand(shot, "Melkoran's Tavern", {"r", "F1", "space"},
            "a room for the night (then a wandering monster? seed " + std::to_string(seed_) + ")", afterNight);
     ASSERT_FALSE(HasFatalFailure());
     expectSameSquare(afterNight.world, 20, 21, 270, "out of the tavern after the night");
@@ -204,7 +230,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     EXPECT_GE(afterNight.world.hour, 20u) << "the night's room ends in the evening";
     quit();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(goldOf(afterNight.party), goldOf(start.party) + won - 100 - 50);
+    EXPECT_EQ(goldOf(afterNight.party), goldOf(afterCasino.party) - 100 - 50);
 
     // --- loaded and saved again -----------------------------------------------------
     load(shot, streetAtAnyHour, "onto a calm street (a wandering monster? seed " + std::to_string(seed_) + ")");
@@ -213,7 +239,7 @@ TEST_F(RunTownErrandsTest, WagerAtTheCasinoDrinkAndRentARoomAtMelkoransThenSaveA
     ASSERT_FALSE(HasFatalFailure());
     quit();
     ASSERT_FALSE(HasFatalFailure());
-    const SavedQuest again = readQuest();
+    const SavedQuest again = savedQuest(quest_, dir_);
     expectSameSquare(again.world, 20, 21, 270, "loaded and saved again");
     EXPECT_EQ(again.world.ticks, afterNight.world.ticks) << "loading and saving passed time";
     expectSameBelongings(afterNight, again, "loaded and saved again");
