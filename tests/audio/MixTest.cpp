@@ -31,14 +31,22 @@ constexpr off_t kBufferBytes = 4096 * 2 * 2;
 // quiet machine).
 constexpr auto kRecordingGuard = std::chrono::seconds(60);
 
-// Waits until the driver has written so many buffers to the file; false
-// when it did not within the guard.
-bool recorded(const std::string& path, int buffers)
+// The bytes the driver has written to the file so far.
+off_t writtenTo(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Waits until the driver has written so many buffers to the file after its
+// first `from` bytes; false when it did not within the guard. (The driver
+// writes from the moment the mixer opens: on a busy machine many buffers of
+// silence may come before the test has anything playing.)
+bool recorded(const std::string& path, off_t from, int buffers)
 {
     const auto end = std::chrono::steady_clock::now() + kRecordingGuard;
     for (;;) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && st.st_size >= buffers * kBufferBytes)
+        if (writtenTo(path) >= from + buffers * kBufferBytes)
             return true;
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -48,14 +56,16 @@ bool recorded(const std::string& path, int buffers)
 
 // The root mean square of the 16-bit samples in the file, skipping `skip`
 // bytes at its start.
-double rmsOf(const std::string& path)
+double rmsOf(const std::string& path, off_t skip)
 {
     std::vector<int16_t> s;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        int16_t buf[4096];
-        size_t n = 0;
-        while ((n = std::fread(buf, sizeof buf[0], 4096, f)) > 0)
-            s.insert(s.end(), buf, buf + n);
+        if (std::fseek(f, long(skip), SEEK_SET) == 0) {
+            int16_t buf[4096];
+            size_t n = 0;
+            while ((n = std::fread(buf, sizeof buf[0], 4096, f)) > 0)
+                s.insert(s.end(), buf, buf + n);
+        }
         std::fclose(f);
     }
     if (s.empty())
@@ -102,6 +112,7 @@ TEST_P(MixTest, EnteringTheTownAtNoon)
     gameConfig.sound = sound;
     gameConfig.audioMusic = true;
     gameConfig.audioSpecial = true;
+    off_t playing = 0;   // the bytes recorded before anything played
     {
         SdlAudioPort_C port(noWork);
         vell_test::TestWorld world;
@@ -118,11 +129,12 @@ TEST_P(MixTest, EnteringTheTownAtNoon)
         audio.setRain(1, 100);
         EXPECT_EQ(audio.playSound("W_Axe"), 0);
         EXPECT_EQ(Mix_PlayingMusic() != 0, sound);
-        EXPECT_TRUE(recorded(raw_, 32)) << "the mix was not recorded";
+        playing = writtenTo(raw_);
+        EXPECT_TRUE(recorded(raw_, playing, 32)) << "the mix was not recorded";
         audio.release();
     }
     Mix_CloseAudio();
-    const double rms = rmsOf(raw_);
+    const double rms = rmsOf(raw_, playing);
     if (sound)
         EXPECT_GT(rms, 300.0) << "the town at noon made no sound (RMS " << rms << ")";
     else
@@ -137,6 +149,7 @@ TEST_P(MixTest, TheTemplateBardsSongsHaveTheirMusic)
     const bool sound = GetParam();
     gameConfig.sound = sound;
     gameConfig.audioMusic = true;
+    off_t playing = 0;   // the bytes recorded before the song played
     {
         SdlAudioPort_C port(noWork);
         vell_test::TestWorld world;
@@ -154,11 +167,12 @@ TEST_P(MixTest, TheTemplateBardsSongsHaveTheirMusic)
             EXPECT_EQ(audio.playSong(0x005ab009u, lieselsParts), 0);
             EXPECT_TRUE(audio.isSongPlaying());
         }
-        EXPECT_TRUE(recorded(raw_, 24)) << "the mix was not recorded";
+        playing = writtenTo(raw_);
+        EXPECT_TRUE(recorded(raw_, playing, 24)) << "the mix was not recorded";
         audio.release();
     }
     Mix_CloseAudio();
-    const double rms = rmsOf(raw_);
+    const double rms = rmsOf(raw_, playing);
     if (sound)
         EXPECT_GT(rms, 300.0) << "the song made no sound (RMS " << rms << ")";
     else
