@@ -35,9 +35,22 @@ std::string installPreparedQuest(const std::string& gameDir, const std::string& 
 
 void RunGameTest::startPrepared(const std::string& name, Shot& shot, const std::function<bool(const Shot&)>& back)
 {
-    const std::string quest = installPreparedQuest(dir_, name);
-    ASSERT_FALSE(quest.empty());
+    std::string file;
+    SavedQuest loaded;
+    startPrepared(name, shot, back, file, loaded);
+}
+
+void RunGameTest::startPrepared(const std::string& name, Shot& shot, const std::function<bool(const Shot&)>& back,
+                                std::string& file, SavedQuest& loaded)
+{
+    file = installPreparedQuest(dir_, name);
+    ASSERT_FALSE(file.empty());
     load(shot, back, "the prepared quest " + name);
+    if (HasFatalFailure())
+        return;
+    loaded = savedQuest(file, dir_);
+    ASSERT_TRUE(loaded.world.ok) << "the prepared quest " << name;
+    ASSERT_EQ(loaded.party.size(), size_t(kParty)) << "the prepared quest " << name;
 }
 
 } // namespace rungame

@@ -79,13 +79,11 @@ TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
     guardSeconds_ = 10 * kGuardSeconds;
     seed_ = 7;
     Shot shot;
-    startPrepared("dusk", shot, calmStreet);
+    std::string quest;
+    SavedQuest before;
+    startPrepared("dusk", shot, calmStreet, quest, before);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string quest = dir_ + "/savegame/DUSK";
     auto readQuest = [&] { return savedQuest(quest, dir_); };
-    const SavedQuest before = readQuest();
-    ASSERT_TRUE(before.world.ok);
-    ASSERT_EQ(before.party.size(), size_t(kParty));
 
     // Up and down the lane until a fight comes.
     const int steps = walkTheLaneUntilAFight(shot, 200);

@@ -713,6 +713,11 @@ protected:
     // PreparedQuest.h), the only quest of the savegame folder, loaded until
     // its screen (`back`, kept in `shot`).
     void startPrepared(const std::string& name, Shot& shot, const std::function<bool(const Shot&)>& back);
+    // The same, and the quest as it was loaded (its file in `file`): a
+    // world that can be read and the template's whole party (fatal
+    // failures otherwise).
+    void startPrepared(const std::string& name, Shot& shot, const std::function<bool(const Shot&)>& back,
+                       std::string& file, SavedQuest& loaded);
     // Walk: the route's keys, each once the last has changed the screen and
     // the game has come to rest.
     void walk(Shot& shot, const Route& route) { pressAllUntilChanged(shot, route.keys, route.name.c_str()); }

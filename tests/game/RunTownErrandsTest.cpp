@@ -158,12 +158,9 @@ TEST_F(RunTownErrandsTest, DrinkAndRentARoomAtMelkoransThenSaveAndLoad) {
     guardSeconds_ = 10 * kGuardSeconds;
     seed_ = 1;
     Shot shot;
-    startPrepared("casino", shot, streetAtAnyHour);
+    SavedQuest afterCasino;
+    startPrepared("casino", shot, streetAtAnyHour, quest_, afterCasino);
     ASSERT_FALSE(HasFatalFailure());
-    quest_ = dir_ + "/savegame/CASINO";
-    const SavedQuest afterCasino = savedQuest(quest_, dir_);
-    ASSERT_TRUE(afterCasino.world.ok);
-    ASSERT_EQ(afterCasino.party.size(), size_t(kParty));
     ASSERT_EQ(afterCasino.party[0].name, "Bran");
     expectSameSquare(afterCasino.world, 4, 6, 180, "the Casino's door");
 
