@@ -5,7 +5,6 @@
 // key presses; every key is pressed once the screen has come to rest on the
 // state it is meant for, and every step says where the party should stand,
 // so that a failure tells where the road went wrong.
-#include "PreparedQuest.h"
 #include "RunGame.h"
 
 using namespace rungame;
@@ -446,16 +445,16 @@ TEST_F(RunCatacombsTest, BackFromTheShrineUpTheStairsSaveAndLoad)
     guardSeconds_ = 8 * kGuardSeconds;
     const auto began = std::chrono::steady_clock::now();
     Shot shot;
-    startPrepared("byshrine", shot, calm);
+    std::string quest;
+    SavedQuest prepared;
+    startPrepared("byshrine", shot, calm, quest, prepared);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string quest = dir_ + "/savegame/BYSHRINE";
     const SavedWorld atShrine = savedWorld(quest, kStoryVars);
     ASSERT_EQ(describe(atShrine), "maps/catacombs.cfg (5, 11) facing 270") << "the prepared quest";
     ASSERT_EQ(atShrine.vars.at("WardenQuest"), 1);
     ASSERT_EQ(atShrine.vars.at("ChestCrypt"), 1);
     ASSERT_GT(atShrine.vars.at("ShrineDay"), 0);
-    const std::vector<SavedMember> shrine = savedParty(quest, dir_);
-    ASSERT_EQ(shrine.size(), size_t(kParty)) << "the prepared quest's party";
+    const std::vector<SavedMember>& shrine = prepared.party;
 
     // --- back ----------------------------------------------------------------
     std::vector<std::string> road = {"Up", "Left", "Up", "Up", "Up", "Left"};

@@ -509,7 +509,7 @@ protected:
     }
 
     // Waits until the screen satisfies pred and the game has come to rest
-    // on it: the same picture in every shot over kRestSeconds, taken every
+    // on it: the same picture in every shot over kRestSpan, taken every
     // kShotInterval, the game (every thread of it) asleep at each shot and
     // using next to no CPU over the whole span. So a picture in the middle
     // of an animation (drawn by a busy game, however slowly) is never taken
