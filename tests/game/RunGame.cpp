@@ -21,6 +21,50 @@ namespace rungame {
 int shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
 namespace {
+bool& focusLookFailed() {
+    static bool failed = false;
+    return failed;
+}
+} // namespace
+
+bool focusIsOn(Display* dpy, const std::string& name) {
+    // The window that has the focus may go away while it is looked at (SDL
+    // makes and remakes its window as it starts): the error that brings is
+    // caught here and counts as "no".
+    XSync(dpy, False);
+    focusLookFailed() = false;
+    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
+        focusLookFailed() = true;
+        return 0;
+    });
+    Window w = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &w, &revert);
+    const Window root = DefaultRootWindow(dpy);
+    bool found = false;
+    // From the focus up to the root: the named window, or one inside it.
+    for (int depth = 0; !found && !focusLookFailed() && w != None && w != PointerRoot && w != root && depth < 8;
+         ++depth) {
+        char* title = nullptr;
+        if (XFetchName(dpy, w, &title) && title) {
+            found = name == title;
+            XFree(title);
+        }
+        Window rootOut = None, parent = None;
+        Window* children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy, w, &rootOut, &parent, &children, &n))
+            break;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    return found && !focusLookFailed();
+}
+
+namespace {
 
 // A channel of a pixel value, by its mask, as 0..255.
 struct Channel {
@@ -175,13 +219,15 @@ bool Shot::take(Display* dpy) {
     for (int y = 0; y < height; ++y) {
         const unsigned char* in = reinterpret_cast<const unsigned char*>(img->data) + size_t(y) * img->bytes_per_line;
         unsigned char* out = &rgb[size_t(y) * width * 3];
-        for (int x = 0; x < width; ++x, out += 3) {
-            if (plain) {   // the X server's usual 24-bit layout: B, G, R, unused
-                out[0] = in[size_t(x) * 4 + 2];
-                out[1] = in[size_t(x) * 4 + 1];
-                out[2] = in[size_t(x) * 4];
-                continue;
+        if (plain) {   // the X server's usual 24-bit layout: B, G, R, unused
+            for (const unsigned char* end = in + size_t(width) * 4; in != end; in += 4, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
             }
+            continue;
+        }
+        for (int x = 0; x < width; ++x, out += 3) {
             unsigned long p = 0;
             if (whole) {
                 const unsigned char* px = in + size_t(x) * bytes;

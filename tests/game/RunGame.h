@@ -72,6 +72,9 @@ constexpr double kLostKeySeconds = 4;
 
 int shell(const std::string& cmd);
 
+// Whether the keyboard's focus is on a window named `name` (or inside one).
+bool focusIsOn(Display* dpy, const std::string& name);
+
 // The screen as RGB rows, top row first.
 struct Shot {
     int width = 0, height = 0;
@@ -412,8 +415,8 @@ protected:
         sendKeys(names);
     }
     // The keys as they are, nothing remembered. The window is given the
-    // focus first; a search that meets a window going away fails, and is
-    // asked again a few times.
+    // focus first, unless it holds it already; a search that meets a window
+    // going away fails, and is asked again a few times.
     void sendKeys(const std::string& names) {
         std::istringstream in(names);
         std::string presses;
@@ -421,7 +424,7 @@ protected:
             presses += (presses.empty() ? "" : " sleep 0.06") + std::string(" key --delay 0 ") + k;
         const std::string focus = "timeout " + std::to_string(long(std::ceil(testslowness::scaledSeconds(10)))) +
                                   " xdotool search --name Vellicorn windowraise windowfocus --sync >/dev/null 2>&1";
-        for (int i = 0; i < 5 && shell(focus) != 0; ++i)
+        for (int i = 0; i < 5 && !focusIsOn(dpy_, "Vellicorn") && shell(focus) != 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         shell("xdotool" + presses);
         // A round trip to the server after xdotool's requests: the keys
@@ -520,21 +523,24 @@ protected:
     bool settledBy(const std::function<bool(const Shot&)>& pred, std::chrono::steady_clock::time_point deadline,
                    Shot& shot) {
         // The picture the game has shown since `since`, asleep at each shot,
-        // with the game's CPU time then; none while the game is awake.
-        Shot steady;
+        // with the game's CPU time then; none while the game is awake. The
+        // two pictures keep their buffers from shot to shot: a screenful a
+        // tenth of a second, allocated afresh, cost more than the looking.
+        Shot steady, cur;
+        bool haveSteady = false;
         auto since = std::chrono::steady_clock::now();
         double cpuSince = -1;
         while (std::chrono::steady_clock::now() < deadline) {
-            Shot cur;
             const bool asleep = gameSleeps();
             const double cpu = gameCpuSeconds();
             const auto now = std::chrono::steady_clock::now();
             if (!(cur.take(dpy_) && asleep && gameSleeps() && cpu >= 0)) {
-                steady = Shot();
-            } else if (steady.rgb.empty() || differing(steady, cur, 0, 0, cur.width, cur.height) != 0.0 ||
+                haveSteady = false;
+            } else if (!haveSteady || differing(steady, cur, 0, 0, cur.width, cur.height) != 0.0 ||
                        cpu - cpuSince > kRestCpuShare * std::chrono::duration<double>(now - since).count() + 0.02) {
                 // A new picture, or a game at work on the same one.
-                steady = cur;
+                std::swap(steady, cur);
+                haveSteady = true;
                 since = now;
                 cpuSince = cpu;
             } else if (now - since >= kRestSpan) {
@@ -544,7 +550,7 @@ protected:
                     return true;
                 }
                 if (pressAgainIfLost(cur))
-                    steady = Shot();
+                    haveSteady = false;
             }
             std::this_thread::sleep_for(kShotInterval);
         }
