@@ -3,9 +3,10 @@
 # the whole test suite on both. Starts its own Xvfb when there is no display.
 #
 # The tests run on the processors this command may use (`taskset -c 0,1 bash
-# tools/test.sh` keeps them to two): ctest runs as many at once as there are
-# processors, and each whole-program test counts for the processors it
-# declares (tests/CMakeLists.txt), so the games never outnumber the cores.
+# tools/test.sh` keeps them to two): each test declares what it occupies in
+# halves of a processor (tests/CMakeLists.txt), and ctest runs at once as
+# many as twice the processors carry, so the tests never ask for more than
+# the processors give.
 # Every time limit of the tests grows with VELL_TEST_SLOWNESS: unless it is
 # set, it is chosen here from the machine's size and its load, and doubled
 # for the sanitizer build.
@@ -19,6 +20,7 @@ export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 
 jobs=$(nproc)
+halves=$((2 * jobs))
 # 1 on a quiet machine; one more for each task per processor that other
 # work already runs (the load average over the machine's processors), up
 # to 8; at least 2 when the tests have fewer than 4 processors.
@@ -34,9 +36,9 @@ echo "test.sh: $jobs processors, VELL_TEST_SLOWNESS $slowness (sanitizer build: 
 
 status=0
 bash tools/build.sh normal
-(cd build && VELL_TEST_SLOWNESS=$slowness ctest --output-on-failure -j "$jobs" \
+(cd build && VELL_TEST_SLOWNESS=$slowness ctest --output-on-failure -j "$halves" \
     --timeout "$(timeout_for 900 "$slowness")") || status=1
 bash tools/build.sh asan
-(cd build-asan && VELL_TEST_SLOWNESS=$asan_slowness ctest --output-on-failure -j "$jobs" \
+(cd build-asan && VELL_TEST_SLOWNESS=$asan_slowness ctest --output-on-failure -j "$halves" \
     --timeout "$(timeout_for 1500 "$asan_slowness")") || status=1
 exit $status

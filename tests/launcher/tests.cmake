@@ -9,7 +9,5 @@ if(TARGET test_launcher)
   target_compile_definitions(test_launcher PRIVATE VELL_STANDIN="$<TARGET_FILE:launcher_standin>")
 endif()
 # They type into the focused window and look at the windows on the display:
-# no other program may open windows meanwhile.
-if(TEST test_launcher)
-  set_tests_properties(test_launcher PROPERTIES RUN_SERIAL TRUE)
-endif()
+# they run on an X server of their own (OWN_DISPLAY in tests/CMakeLists.txt),
+# where no other program opens windows meanwhile.
