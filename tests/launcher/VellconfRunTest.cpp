@@ -178,11 +178,22 @@ protected:
         return -1;
     }
 
-    // Types keys (xdotool names) into the launcher's window once it is up.
+    // Types keys (xdotool names) into the launcher's window once it is up
+    // and has the focus. The window is looked for until it is shown: one
+    // that exists but is not mapped yet cannot take the focus (X refuses),
+    // and the focus is asked again until the time runs out. The keys are
+    // typed once.
     bool keys(const std::string& names) {
-        return shell("timeout " + std::to_string(long(testslowness::scaledSeconds(20))) +
-                     " xdotool search --sync --name '^Vellicorn Launcher$' windowfocus --sync "
-                     ">/dev/null 2>&1 && xdotool key --delay 60 " + names) == 0;
+        const auto deadline = testslowness::deadlineAfter(20);
+        bool focused = false;
+        while (!focused && std::chrono::steady_clock::now() < deadline) {
+            focused = shell("timeout " + std::to_string(long(testslowness::scaledSeconds(20))) +
+                            " xdotool search --sync --onlyvisible --name '^Vellicorn Launcher$' windowfocus --sync "
+                            ">/dev/null 2>&1") == 0;
+            if (!focused)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return focused && shell("xdotool key --delay 60 " + names) == 0;
     }
 
     bool waitFor(const std::function<bool()>& pred, double seconds = kWait) {
