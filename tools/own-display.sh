@@ -7,6 +7,6 @@ set -euo pipefail
 unset DISPLAY
 . "$(dirname "$0")/display.sh"
 ensure_display
-status=0
-"$@" || status=$?
-exit $status
+# Not exec: the server is stopped when this script exits, with the
+# command's status.
+"$@"

@@ -21,30 +21,56 @@ namespace rungame {
 int shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
 namespace {
-bool& focusLookFailed() {
-    static bool failed = false;
-    return failed;
-}
+
+// While it lives, X errors on the display are caught instead of ending the
+// program (Xlib's default): failed() says whether one came. The display is
+// synchronised on entry and on leaving, so the errors caught are those of
+// the requests made meanwhile.
+class CaughtXErrors {
+public:
+    explicit CaughtXErrors(Display* dpy) : dpy_(dpy) {
+        XSync(dpy_, False);
+        flag() = false;
+        old_ = XSetErrorHandler([](Display*, XErrorEvent*) {
+            flag() = true;
+            return 0;
+        });
+    }
+    ~CaughtXErrors() {
+        XSync(dpy_, False);
+        XSetErrorHandler(old_);
+    }
+    CaughtXErrors(const CaughtXErrors&) = delete;
+    CaughtXErrors& operator=(const CaughtXErrors&) = delete;
+    // Whether an error came so far (the requests made are waited for).
+    bool failed() {
+        XSync(dpy_, False);
+        return flag();
+    }
+
+private:
+    static bool& flag() {
+        static bool caught = false;
+        return caught;
+    }
+    Display* dpy_;
+    XErrorHandler old_;
+};
+
 } // namespace
 
 bool focusIsOn(Display* dpy, const std::string& name) {
     // The window that has the focus may go away while it is looked at (SDL
     // makes and remakes its window as it starts): the error that brings is
     // caught here and counts as "no".
-    XSync(dpy, False);
-    focusLookFailed() = false;
-    XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
-        focusLookFailed() = true;
-        return 0;
-    });
+    CaughtXErrors errors(dpy);
     Window w = None;
     int revert = 0;
     XGetInputFocus(dpy, &w, &revert);
     const Window root = DefaultRootWindow(dpy);
     bool found = false;
     // From the focus up to the root: the named window, or one inside it.
-    for (int depth = 0; !found && !focusLookFailed() && w != None && w != PointerRoot && w != root && depth < 8;
-         ++depth) {
+    for (int depth = 0; !found && w != None && w != PointerRoot && w != root && depth < 8; ++depth) {
         char* title = nullptr;
         if (XFetchName(dpy, w, &title) && title) {
             found = name == title;
@@ -59,9 +85,7 @@ bool focusIsOn(Display* dpy, const std::string& name) {
             XFree(children);
         w = parent;
     }
-    XSync(dpy, False);
-    XSetErrorHandler(old);
-    return found && !focusLookFailed();
+    return found && !errors.failed();
 }
 
 namespace {
@@ -152,11 +176,6 @@ private:
         return all;
     }
 
-    static bool& attachFailed() {
-        static bool failed = false;
-        return failed;
-    }
-
     // The image keeps the address of info_: it lives in the object.
     static std::unique_ptr<SharedScreen> make(Display* dpy, const XWindowAttributes& attr) {
         if (!XShmQueryExtension(dpy))
@@ -179,14 +198,10 @@ private:
         s->info_.readOnly = False;
         // A server that cannot reach the segment (another host, another
         // namespace) answers with an error: caught here, not fatal.
-        XSync(dpy, False);
-        attachFailed() = false;
-        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) {
-            attachFailed() = true;
-            return 0;
-        });
-        s->attached_ = XShmAttach(dpy, &s->info_) && (XSync(dpy, False), !attachFailed());
-        XSetErrorHandler(old);
+        {
+            CaughtXErrors errors(dpy);
+            s->attached_ = XShmAttach(dpy, &s->info_) && !errors.failed();
+        }
         ::shmctl(s->info_.shmid, IPC_RMID, nullptr);   // gone once both sides let go
         return s->attached_ ? std::move(s) : nullptr;
     }
