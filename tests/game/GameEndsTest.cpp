@@ -88,11 +88,12 @@ TEST_F(GameEndsTest, AMapThatWouldBeReadForEverIsRefused) {
 }
 
 // A script that stays inside one call that never lets the interpreter go
-// (a regular expression that backtracks for ages): SIGTERM ends the game
-// all the same, after the watcher's grace, saying why (exit code 1).
+// and never looks for a signal (a sum over a range of 10**15 numbers):
+// SIGTERM ends the game all the same, after the watcher's grace, saying why
+// (exit code 1).
 TEST_F(GameEndsTest, AScriptStuckInsideOneCallCannotHoldTheGame) {
     std::string quest;
-    runScript("backtracks.py", quest);
+    runScript("sums.py", quest);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NO_FATAL_FAILURE(waitWellInsideTheScript());
     ASSERT_TRUE(signalGame(SIGTERM));

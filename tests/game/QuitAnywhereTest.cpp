@@ -138,14 +138,18 @@ TEST_F(QuitAnywhereTest, AScriptWaitingInsideACallIsStoppedAtOnce) {
 // goes on in the title menu; the quest's file is left as it was, and the
 // next game is refused the same way, not for a quest in use.
 TEST_F(QuitAnywhereTest, AQuestWhoseMapWouldBeReadForEverIsRefused) {
-    for (const std::string map : {"/dev/zero", "maps/fifo.cfg"}) {
+    const struct {
+        std::string map;
+        const char* is;
+    } rows[] = {{"/dev/zero", "not a file of the game's folder"}, {"maps/fifo.cfg", "not a regular file"}};
+    for (const auto& [map, is] : rows) {
         SCOPED_TRACE(map);
         ASSERT_EQ(shell("rm -f '" + dir_ + "/maps/fifo.cfg'"), 0);
         ASSERT_EQ(::mkfifo((dir_ + "/maps/fifo.cfg").c_str(), 0644), 0);
         const std::string file = questOnMap(map);
         ASSERT_FALSE(HasFatalFailure());
         const std::string saved = readFile(file);
-        const std::string why = "the map it stands on, " + map + ", is not a regular file";
+        const std::string why = "the map it stands on, " + map + ", is " + is;
         for (const char* game : {"first", "next"}) {
             SCOPED_TRACE(std::string("the ") + game + " game");
             loadFirstQuest();
