@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -24,10 +26,15 @@ struct Watch_S {
     std::vector<std::string> running;   // the scripts now running, innermost last
     pthread_t mainThread{};
     bool started = false;
+    // The working folder from before a script's first move (taken by any
+    // thread of the interpreter, under the lock), until the outermost run
+    // ends; `moved` while it is not current for certain.
+    std::unique_ptr<WorkFolder_C> folder;
+    std::atomic<bool> moved{false};
     // Main thread only.
-    std::unique_ptr<WorkFolder_C> folder;   // of the outermost run
     PyObject* handler = nullptr;            // the game's handler of kNudgeSignal
     PyObject* signalModule = nullptr;
+    PyObject* getsignal = nullptr;          // _signal.getsignal
     PyObject* signalNumber = nullptr;
 };
 
@@ -66,7 +73,7 @@ PyObject* checkForQuit(PyObject*, PyObject*)
 PyMethodDef checkForQuitDef = {"game_quit_check", checkForQuit, METH_VARARGS,
                                "stops the running script when the game is ending"};
 
-// signal.signal(kNudgeSignal, handler); false (the error cleared) when it
+// _signal.signal(kNudgeSignal, handler); false (the error cleared) when it
 // cannot be set.
 bool setNudgeHandler(PyObject* handler)
 {
@@ -94,12 +101,28 @@ void keepNudgeHandler()
         return;
     PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
     PyErr_Fetch(&type, &value, &trace);
-    PyObject* now = PyObject_CallMethod(w.signalModule, "getsignal", "O", w.signalNumber);
+    PyObject* now = PyObject_CallOneArg(w.getsignal, w.signalNumber);
     if (now != w.handler)
         setNudgeHandler(w.handler);
     Py_XDECREF(now);
     PyErr_Clear();
     PyErr_Restore(type, value, trace);
+}
+
+// The interpreter's audit hook, called before the call is made: os.chdir
+// and os.fchdir, and anything done through ctypes (which can reach chdir()
+// itself), may move the process to another folder. The folder is noted
+// first.
+int noteMove(const char* event, PyObject*, void*)
+{
+    if (std::strcmp(event, "os.chdir") != 0 && std::strncmp(event, "ctypes.", 7) != 0)
+        return 0;
+    Watch_S& w = watch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.folder)
+        w.folder = std::make_unique<WorkFolder_C>();
+    w.moved = true;
+    return 0;
 }
 
 // The quit watch's helper (on the watcher's thread).
@@ -128,28 +151,20 @@ std::string holder()
 ScriptWatch_C::ScriptWatch_C(const std::string& script)
 {
     Watch_S& w = watch();
-    std::unique_ptr<WorkFolder_C> folder;
-    if (!w.folder)
-        folder = std::make_unique<WorkFolder_C>();
     std::lock_guard<std::mutex> lock(w.mutex);
-    if (folder)
-        w.folder = std::move(folder);
     w.running.push_back(script);
 }
 
 ScriptWatch_C::~ScriptWatch_C()
 {
     Watch_S& w = watch();
-    bool outermost = false;
+    restoreWorkFolder();
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         w.running.pop_back();
-        outermost = w.running.empty();
+        if (w.running.empty())
+            w.folder.reset();
     }
-    if (w.folder)
-        w.folder->restore();
-    if (outermost)
-        w.folder.reset();
     // Whatever the script did to the signals that end the game, in this
     // thread too.
     vell::restoreQuitSignals();
@@ -159,6 +174,9 @@ ScriptWatch_C::~ScriptWatch_C()
 void ScriptWatch_C::restoreWorkFolder()
 {
     Watch_S& w = watch();
+    if (!w.moved.exchange(false))
+        return;
+    std::lock_guard<std::mutex> lock(w.mutex);
     if (w.folder)
         w.folder->restore();
 }
@@ -169,10 +187,17 @@ void ScriptWatch_C::start()
     if (w.started)
         return;
     w.mainThread = ::pthread_self();
-    w.signalModule = PyImport_ImportModule("signal");
+    // The interpreter forgets its hooks when it is finalized.
+    if (PySys_AddAuditHook(noteMove, nullptr) != 0)
+        PyErr_Clear();
+    // The module of C beneath `signal`, whose functions take and give plain
+    // numbers (the Python one converts them to its enums, which costs
+    // microseconds per call).
+    w.signalModule = PyImport_ImportModule("_signal");
+    w.getsignal = w.signalModule ? PyObject_GetAttrString(w.signalModule, "getsignal") : nullptr;
     w.signalNumber = PyLong_FromLong(kNudgeSignal);
     w.handler = PyCFunction_New(&checkForQuitDef, nullptr);
-    if (!w.signalModule || !w.signalNumber || !w.handler || !setNudgeHandler(w.handler)) {
+    if (!w.getsignal || !w.signalNumber || !w.handler || !setNudgeHandler(w.handler)) {
         PyErr_Clear();
         std::fputs("WARNING: scripts that wait cannot be stopped when the game ends\n", stderr);
         Py_CLEAR(w.handler);
@@ -198,6 +223,12 @@ void ScriptWatch_C::stop()
     }
     Py_CLEAR(w.handler);
     Py_CLEAR(w.signalNumber);
+    Py_CLEAR(w.getsignal);
     Py_CLEAR(w.signalModule);
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.folder.reset();
+    }
+    w.moved = false;
     w.started = false;
 }

@@ -18,9 +18,9 @@
 // script error, its traceback printed, and the game ends as from any other
 // loop, saving nothing.
 //
-// A script that goes on after that (it swallows even KeyboardInterrupt, or
-// waits inside a call that Python does not interrupt, such as a regular
-// expression that backtracks for ever, or changed the handler) is ended by
+// A script that goes on after that (it swallows even KeyboardInterrupt,
+// stays inside a call that never looks for a signal, such as a sum over a
+// range of 10**15 numbers, or waits with the handler changed) is ended by
 // the quit watch with the whole process, saying that this script does not
 // stop (exit code 1). While a script runs, the watch also puts back the
 // game's handling of SIGINT and SIGTERM, which a script could have changed
@@ -28,10 +28,14 @@
 //
 // After each run, what the game relies on is put back: the handling of
 // SIGINT, SIGTERM and kNudgeSignal (unblocked in the main thread, the
-// handler the game's), and the working folder that was current when the
-// outermost running script began (a script may os.chdir; every data path of
-// the game is relative). The eventAPI methods put the folder back first too
-// (restoreWorkFolder), as a script may move and then call into the game.
+// handler the game's), and the working folder (a script may os.chdir; every
+// data path of the game is relative). The interpreter's audit hook notes the
+// folder before a script's first move (os.chdir, os.fchdir, or any use of
+// ctypes, which can reach chdir() itself); it is made current again after
+// the run, and also at the start of each eventAPI method (restoreWorkFolder),
+// as a script may move and then call into the game. A run that does not move
+// costs no system call for it. (A module of compiled code that changes the
+// folder by itself is not seen.)
 //
 //   {
 //       ScriptWatch_C watch("warden");            // a script runs from here
@@ -61,7 +65,7 @@ public:
     static void start();
     static void stop();
 
-    // Makes the folder that was current when the outermost running script
-    // began current again; nothing when no script runs. Main thread.
+    // Makes the folder from before the script's move current again, when
+    // the interpreter saw one since the last time. Main thread.
     static void restoreWorkFolder();
 };

@@ -89,10 +89,11 @@ TEST_F(ScriptedEvent, AScriptCannotKeepTheNextOneFromBeingStopped)
     }
 }
 
-// A script moves the process to "/", to a folder of its own, to the
-// parent: each eventAPI call finds the game's folder current again (a call
-// may load pictures, maps and scripts), and so does the game after the run,
-// also after a run that failed.
+// A script moves the process (os.chdir to "/" or to the parent, os.fchdir
+// to a folder of its own, chdir() of the C library through ctypes): each
+// eventAPI call finds the game's folder current again (a call may load
+// pictures, maps and scripts), and so does the game after the run, also
+// after a run that failed.
 TEST_F(ScriptedEvent, TheWorkingFolderComesBackAtEachCallAndAfterTheRun)
 {
     join("Ann", 0x4);
@@ -100,16 +101,23 @@ TEST_F(ScriptedEvent, TheWorkingFolderComesBackAtEachCallAndAfterTheRun)
     ASSERT_FALSE(game.empty());
     const std::string own = std::string(::testing::TempDir()) + "vell_moved_" + std::to_string(::getpid());
     ASSERT_EQ(std::system(("mkdir -p '" + own + "'").c_str()), 0);
-    for (const std::string& to : {std::string("/"), own, std::string("..")}) {
-        SCOPED_TRACE(to);
-        const std::string go = "__import__('os').chdir('" + to + "')";
-        const std::string here = "__import__('os').getcwd()";
-        const Results r = probe({go, here + " != '" + game + "'", "api.getTag(h, 'x')", here, go});
-        EXPECT_EQ(r, (Results{"None", "True", "0", "'" + game + "'", "None"}));
+    const std::string os = "__import__('os')";
+    const std::string moves[] = {
+        os + ".chdir('/')",
+        os + ".chdir('..')",
+        os + ".fchdir(" + os + ".open('" + own + "', " + os + ".O_RDONLY))",
+        "__import__('ctypes').CDLL(None).chdir(b'/')",
+    };
+    const std::string here = os + ".getcwd()";
+    for (const std::string& move : moves) {
+        SCOPED_TRACE(move);
+        Results r = probe({move, here + " != '" + game + "'", "api.getTag(h, 'x')", here, move});
+        ASSERT_EQ(r.size(), 5u);
+        EXPECT_EQ(Results(r.begin() + 1, r.begin() + 4), (Results{"True", "0", "'" + game + "'"}));
         EXPECT_EQ(currentFolder(), game);
 
         testing::internal::CaptureStderr();
-        probe({go, "exec('raise SystemExit')"});
+        probe({move, "exec('raise SystemExit')"});
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("SystemExit"), std::string::npos) << said;
         EXPECT_EQ(currentFolder(), game) << "after a script error";
