@@ -11,9 +11,8 @@
 #include <SDL.h>
 #include <pthread.h>
 
-#include <cstdio>
-
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>

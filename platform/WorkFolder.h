@@ -1,13 +1,13 @@
-// The working folder, held while code that the game does not control runs in
-// its process: a map script may change the folder (os.chdir), and every data
-// path of the game ("data/...", "maps/...", "savegame/...") is relative to it.
-// The folder is held by a descriptor (close-on-exec), so that it is found
-// again however it is named.
+// The working folder, noted so that it can be made current again: code
+// that the game does not control runs in its process (a map script may
+// change the folder), and every data path of the game ("data/...",
+// "maps/...", "savegame/...") is relative to it. The folder is held by a
+// descriptor (close-on-exec), so that it is found again however it is named.
 //
-//   {
-//       WorkFolder_C folder;          // the folder now current
-//       runScript();                  // may change it
-//   }                                 // current again
+//   auto folder = std::make_unique<WorkFolder_C>();   // the folder now current
+//   ... something changes it ...
+//   folder->restore();                                // current again
+//   folder.reset();                                   // (also makes it current)
 #pragma once
 
 class WorkFolder_C {
