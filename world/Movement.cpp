@@ -25,6 +25,11 @@ int turned(int facing, Turn t)
     return (((facing + add) % 360) + 360) % 360;
 }
 
+int turnAnimationEnd(int facing, Turn t)
+{
+    return facing + (t == Turn::Left ? 90 : t == Turn::Around ? 180 : -90);
+}
+
 int squareX(float curX) { return static_cast<int>(curX); }
 int squareY(float curZ) { return static_cast<int>(-curZ); }
 

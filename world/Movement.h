@@ -19,6 +19,8 @@ inline bool isFacing(int facing) { return facing == 0 || facing == 90 || facing 
 enum class Turn { Left, Around, Right };
 // (facing + 90, 180 or 270) mod 360.
 int turned(int facing, Turn t);
+// The facing a grid turn's animation ends at: old + 90, 180 or -90.
+int turnAnimationEnd(int facing, Turn t);
 
 // A step is taken when nothing blocks it or "WalkThrough" is set.
 inline bool stepAllowed(bool blocked, int32_t walkThrough) { return !blocked || walkThrough != 0; }
