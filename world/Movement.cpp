@@ -27,7 +27,12 @@ int turned(int facing, Turn t)
 
 int turnAnimationEnd(int facing, Turn t)
 {
-    return facing + (t == Turn::Left ? 90 : t == Turn::Around ? 180 : -90);
+    int way = turned(facing, t) - facing;
+    if (way > 180)
+        way -= 360;
+    else if (way < -180)
+        way += 360;
+    return facing + way;
 }
 
 int squareX(float curX) { return static_cast<int>(curX); }
