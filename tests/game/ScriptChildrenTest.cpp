@@ -74,9 +74,10 @@ protected:
         ASSERT_TRUE(signalGame(SIGTERM));
         EXPECT_EQ(finish(15), 0) << gameErrors();
         ::kill(child, SIGKILL);
+        children_.pop_back();   // its number may soon be another process's
     }
 
-    std::vector<pid_t> children_;   // killed by the end of the test, whatever happened
+    std::vector<pid_t> children_;   // still running: killed by the end of the test, whatever happened
 };
 
 // A program that lives on after the game: started through the shell with
