@@ -4,6 +4,7 @@
 #include "events/ScriptWatch.h"
 
 #include "core/ModalLoop.h"
+#include "platform/ChildInheritance.h"
 #include "platform/QuitSignals.h"
 
 #include <SDL.h>
@@ -157,6 +158,7 @@ void watcherLoop()
 
 ScriptWatch_C::ScriptWatch_C(const std::string& script)
 {
+    vell::closeOnExecAll();   // what libraries opened stays out of the programs the script starts
     Watch_S& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
     w.running.push_back(script);
