@@ -52,7 +52,7 @@ bl3dAction* makeAction(const ActionRecord_S& rec) {
 } // namespace
 
 int ActionList::load(const char* path) {
-    gzFile f = path ? gzopen(vell::resolvePath(path).c_str(), "rb") : nullptr;
+    gzFile f = path ? gzopen(vell::resolvePath(path).c_str(), "rbe") : nullptr;
     if (!f) {
         VELL_LOG(1, "ERROR: Failed to load ActionList %s!\n", path ? path : "(null)");
         return 0;

@@ -10,7 +10,8 @@
 //   intro FILE                played once before the background
 //   rand FILE CHANCE          an ambient sound, CHANCE per mille (0..1000)
 //   timed FILE H:M MINUTES    plays once when the time of day enters the
-//                             window from H:M lasting MINUTES
+//                             window from H:M lasting MINUTES, at most to
+//                             the end of the hour after H
 //   named FILE NAME           a sound effect played by name
 // A bad line is refused with a message naming the file and the line; the
 // rest of the file is read on.

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "platform/Random.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -591,9 +592,11 @@ void MasterAudio_C::playTimedSounds(EnvSoundPak_S& pack, unsigned hour, unsigned
 {
     const int now = int(hour) * 60 + int(minute);
     for (EnvTimedSound_S& t : pack.timedSounds) {
-        // The window ends within the day: it does not run past midnight.
+        // The window ends after its duration, but no later than the last
+        // minute of the hour after its start (so within the day: it does not
+        // run past midnight).
         const int start = t.hour * 60 + t.minute;
-        const int end = start + t.duration;
+        const int end = std::min(start + t.duration, (t.hour + 1) * 60 + 59);
         if (now >= start && now <= end) {
             if (!t.played) {
                 port_->playChunk(-1, t.chunk, false);

@@ -165,7 +165,7 @@ bool BitmapFont_C::save(const char* path, const std::vector<Glyph_S>& glyphs, st
         packPlane(g.middle, out);
         packPlane(g.solid, out);
     }
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = std::fopen(path, "wbe");
     if (!f) {
         if (error) *error = std::string("cannot create ") + path;
         return false;

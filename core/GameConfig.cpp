@@ -246,7 +246,7 @@ namespace {
 // in their order; "" when there is no such file.
 std::string commentLines(const std::string& path) {
     std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f)
         return out;
     std::string line;

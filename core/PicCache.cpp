@@ -28,7 +28,7 @@ constexpr size_t kMaxFileBytes = 64u << 20;
 int readGz(const std::string& path, std::string& out)
 {
     const std::string real = vell::resolvePath(path);
-    gzFile f = gzopen(real.c_str(), "rb");
+    gzFile f = gzopen(real.c_str(), "rbe");
     if (!f)
         return -1;
     out.clear();
@@ -48,7 +48,7 @@ int readGz(const std::string& path, std::string& out)
 
 bool writeGz(const char* path, const std::string& bytes)
 {
-    gzFile f = gzopen(path, "wb9");
+    gzFile f = gzopen(path, "wb9e");
     if (!f)
         return false;
     bool ok = bytes.empty() || gzwrite(f, bytes.data(), unsigned(bytes.size())) == int(bytes.size());

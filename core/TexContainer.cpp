@@ -119,7 +119,7 @@ bool buildTexContainer(const TexContainerSource_S& high, const TexContainerSourc
 }
 
 bool writeGzipFile(const char* path, const std::vector<uint8_t>& bytes, std::string& error) {
-    gzFile f = gzopen(path, "wb9");
+    gzFile f = gzopen(path, "wb9e");
     if (!f) {
         error = std::string("cannot create ") + path;
         return false;
@@ -143,7 +143,7 @@ bool writeGzipFile(const char* path, const std::vector<uint8_t>& bytes, std::str
 
 bool readGzipFile(const char* path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
     out.clear();
-    gzFile f = gzopen(path, "rb");
+    gzFile f = gzopen(path, "rbe");
     if (!f) {
         error = std::string("cannot open ") + path;
         return false;

@@ -5,6 +5,7 @@
 
 #include "core/ModalLoop.h"
 #include "core/QuitWatch.h"
+#include "platform/ChildInheritance.h"
 #include "platform/QuitSignals.h"
 #include "platform/WorkFolder.h"
 
@@ -149,6 +150,7 @@ std::string holder()
 
 ScriptWatch_C::ScriptWatch_C(const std::string& script)
 {
+    vell::closeOnExecAll();   // what libraries opened stays out of the programs the script starts
     Watch_S& w = watch();
     std::lock_guard<std::mutex> lock(w.mutex);
     w.running.push_back(script);

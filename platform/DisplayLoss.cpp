@@ -1,5 +1,7 @@
 #include "platform/DisplayLoss.h"
 
+#include "platform/ChildInheritance.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -54,6 +56,7 @@ int watchWindow(const SDL_Event* ev)
 void endOnLostDisplay()
 {
     XSetIOErrorHandler(lostDisplay);
+    withholdDisplayFromForks();
     SDL_SetEventFilter(watchWindow);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }

@@ -8,6 +8,10 @@
 // The game's window destroyed by another program (not closed through the
 // window manager, which asks the game to quit) ends the game the same way:
 // the window, and every drawing the game would make, is gone.
+//
+// A forked copy of the game (a map script's os.fork) is left without the
+// display's connection (ChildInheritance.h): the window goes when the game
+// ends, and a copy that touches the display ends as above.
 #pragma once
 
 namespace vell {

@@ -18,14 +18,8 @@ void openWakePipe()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (::pipe(wakePipe) != 0) {
+        if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
             wakePipe[0] = wakePipe[1] = -1;
-            return;
-        }
-        for (int fd : wakePipe) {
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        }
     });
 }
 

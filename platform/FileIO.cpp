@@ -1,5 +1,6 @@
 #include "platform/FileIO.h"
 
+#include "platform/ChildInheritance.h"
 #include "platform/Files.h"
 
 #include <cerrno>
@@ -55,7 +56,7 @@ long ioWrite(int fd, const void* buf, size_t n) {
 }
 
 int ioOpen(const char* path, bool truncate) {
-    int flags = O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0);
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
     return ::open(path, flags, NEW_FILE_MODE);
 }
 
@@ -63,7 +64,7 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
     const std::string stem = folder + "/" + prefix + std::to_string(::getpid()) + "-";
     for (unsigned n = 0; n < 10000; ++n) {
         const std::string name = stem + std::to_string(n);
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, NEW_FILE_MODE);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd >= 0) {
             if (path)
                 *path = name;
@@ -76,18 +77,25 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
     return -1;
 }
 
-int ioClose(int fd) { return ::close(fd); }
+int ioClose(int fd) {
+    stopWithholding(fd);
+    return ::close(fd);
+}
 
 bool ioHold(int fd) {
     int r;
     do
         r = ::flock(fd, LOCK_EX | LOCK_NB);
     while (r != 0 && errno == EINTR);
-    return r == 0;
+    if (r != 0)
+        return false;
+    // The lock belongs to the open file, which a forked copy shares.
+    withholdFromForks(fd);
+    return true;
 }
 
 bool isHeld(const char* path) {
-    const int fd = ::open(path, O_RDONLY);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;

@@ -1,5 +1,6 @@
 // Low-level descriptor I/O for the save archive, with one place where tests
-// can make a write or a read fail or stop short.
+// can make a write or a read fail or stop short. Every descriptor opened
+// here is close-on-exec (ChildInheritance.h).
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -21,8 +22,9 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
 int ioClose(int fd);
 // Takes the advisory lock that marks an open file as held by this open
 // (another open of the file, in this program or another, cannot take it
-// while it is held; closing the descriptor gives it up). False when it is
-// held elsewhere or cannot be taken.
+// while it is held; closing the descriptor gives it up; a forked copy of
+// the process does not keep it). False when it is held elsewhere or cannot
+// be taken.
 bool ioHold(int fd);
 // True when an existing file is held (ioHold) by an open of it.
 bool isHeld(const char* path);

@@ -99,7 +99,7 @@ std::string normalPath(const std::string& path) {
 }
 
 FILE* openFile(const std::string& path, const char* mode) {
-    return std::fopen(resolvePath(path).c_str(), mode);
+    return std::fopen(resolvePath(path).c_str(), (std::string(mode) + "e").c_str());
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -208,12 +208,12 @@ std::string privateCopy(const std::string& path, std::string* error) {
             *error = why + ": " + std::strerror(errno);
         return std::string();
     };
-    const int in = ::open(path.c_str(), O_RDONLY);
+    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail("it cannot be read");
     const char* tmp = std::getenv("TMPDIR");
     std::string copy = std::string(tmp && *tmp ? tmp : "/tmp") + "/vellrun-quest-XXXXXX";
-    const int out = ::mkstemp(&copy[0]);
+    const int out = ::mkostemp(&copy[0], O_CLOEXEC);
     if (out < 0) {
         const int e = errno;
         ::close(in);

@@ -32,7 +32,7 @@ bool sameFile(const std::string& a, const std::string& b);
 // elsewhere or missing), which is never opened.
 std::string gameFile(const std::string& path, std::string* why);
 
-// fopen() through resolvePath().
+// fopen() through resolvePath(), close-on-exec.
 FILE* openFile(const std::string& path, const char* mode);
 
 // Entries of a folder (no "." or ".."), sorted by name. Empty when the folder

@@ -50,7 +50,7 @@ bool readWholeFile(const std::string& path, MemStream_C& out, uint32_t maxBytes)
 }
 
 bool writeWholeFile(const std::string& path, const MemStream_C& in) {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), "wbe");
     if (!f)
         return false;
     bool ok = std::fwrite(in.data(), 1, in.size(), f) == in.size();

@@ -146,7 +146,7 @@ void bl3dItemTypeList::saveTo(MemStream_C& s) const {
 bool bl3dItemTypeList::save(const char* path) const {
     MemStream_C s;
     saveTo(s);
-    FILE* f = std::fopen(path, "wb");
+    FILE* f = std::fopen(path, "wbe");
     if (!f)
         return false;
     bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();

@@ -44,9 +44,11 @@ private:
     void ac(int32_t n) { stepStat(STAT_AC, n); }
     void attack(int32_t n) { stepStat(STAT_ATTACK, n); }
     void damage(int32_t n) { stepStat(STAT_DAMAGE, n); }
-    // Learns the action (first list, value 0) and sets its daily counter.
+    // Learns the action (appended to the first list, value 0) and sets its
+    // daily counter.
     void learn(int32_t id, int32_t uses);
-    // Every class-32 spell of the master list up to that level.
+    // Every class-32 spell of the master list up to that level, appended to
+    // the second list in the master list's order.
     void spellsUpTo(int level);
     void field(int lo, int32_t value);
 
@@ -72,7 +74,7 @@ void Gain::learn(int32_t id, int32_t uses) {
         known = n->action && n->action->actionID() == id;
     if (!known)
         if (bl3dAction* a = masterActionList.getAction(id)) {
-            pc_.actions()->add(a, 0);
+            pc_.actions()->append(a, 0);
             known = true;
         }
     // A gain the game's actions lack is learned by nobody, and counts no
@@ -96,7 +98,7 @@ void Gain::spellsUpTo(int level) {
         for (const ActionNode_S* k = pc_.actions2()->head(); k && !known; k = k->next)
             known = k->action && k->action->actionID() == a->actionID();
         if (!known)
-            pc_.actions2()->add(a, 0);
+            pc_.actions2()->append(a, 0);
     }
 }
 

@@ -2,7 +2,8 @@
 // above its class's level-table threshold for its level) and, when applied,
 // the hit and spell points, the new level and the class's rules for it
 // (attacks, stat steps, skill attributes, learned actions with their daily
-// counters, the item-creation fields of "CreateAbility", spells known).
+// counters, the item-creation fields of "CreateAbility", spells known). What
+// a gain teaches goes to the end of the member's lists, after what it knew.
 #pragma once
 #include "rules/TagKeys.h"
 

@@ -173,7 +173,7 @@ int bl3dMonsterTypeList::loadFrom(MemStream_C& s, const ActionList& actions, std
 }
 
 int bl3dMonsterTypeList::load(const std::string& path) {
-    gzFile f = gzopen(vell::resolvePath(path).c_str(), "rb");
+    gzFile f = gzopen(vell::resolvePath(path).c_str(), "rbe");
     if (!f) {
         VELL_LOG(1, "MTL::load() could not open monster type file %s\n", path.c_str());
         std::fprintf(stderr, "ERROR: could not open monster type file %s\n", path.c_str());

@@ -144,12 +144,11 @@ void Interface_C::turn(int kind)
     if (kind == TURN_RIGHT)
         repeatRight_ = false;
     const int from = getFacing();
-    const int delta = kind == TURN_LEFT ? 90 : kind == TURN_AROUND ? 180 : -90;
-    if (gameConfig.smoothWalk)
-        animateTurn(getCurX(), getCurZ(), float(from), float(from + delta));
     const movement::Turn t = kind == TURN_LEFT ? movement::Turn::Left
                            : kind == TURN_AROUND ? movement::Turn::Around
                                                  : movement::Turn::Right;
+    if (gameConfig.smoothWalk)
+        animateTurn(getCurX(), getCurZ(), float(from), float(movement::turnAnimationEnd(from, t)));
     setFacing(movement::turned(from, t));
     advanceClock(1);
     entryState_ = static_cast<uint8_t>((entryState_ & ~0x03) | 0x02);

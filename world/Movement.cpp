@@ -25,6 +25,16 @@ int turned(int facing, Turn t)
     return (((facing + add) % 360) + 360) % 360;
 }
 
+int turnAnimationEnd(int facing, Turn t)
+{
+    int way = turned(facing, t) - facing;
+    if (way > 180)
+        way -= 360;
+    else if (way < -180)
+        way += 360;
+    return facing + way;
+}
+
 int squareX(float curX) { return static_cast<int>(curX); }
 int squareY(float curZ) { return static_cast<int>(-curZ); }
 

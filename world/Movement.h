@@ -19,6 +19,12 @@ inline bool isFacing(int facing) { return facing == 0 || facing == 90 || facing 
 enum class Turn { Left, Around, Right };
 // (facing + 90, 180 or 270) mod 360.
 int turned(int facing, Turn t);
+// The facing a grid turn's animation ends at: it turns from the old facing
+// to the new one, (old + 90, 180 or 270) mod 360, taken a whole turn up or
+// down where the way between them would be more than half a turn, so that
+// a quarter turn across north (right from 0 to 270, left from 270 to 0)
+// shows as a quarter turn (to -90, to 360).
+int turnAnimationEnd(int facing, Turn t);
 
 // A step is taken when nothing blocks it or "WalkThrough" is set.
 inline bool stepAllowed(bool blocked, int32_t walkThrough) { return !blocked || walkThrough != 0; }

@@ -353,30 +353,50 @@ TEST_F(DirectorTest, TimedSoundsPlayOnceEachTimeTheirWindowIsEntered)
 }
 
 // A window that begins 10:50 and lasts 20 minutes runs into the next hour,
-// up to 11:10 inclusive, on a map whose one segment holds it all day.
+// up to 11:10 inclusive, on a map whose one segment holds it all day. A
+// window never runs beyond the end of the hour after its start: one that
+// begins 10:00 and lasts 200 minutes ends with 11:59, one that begins 23:30
+// ends with the day.
 TEST_F(DirectorTest, TimedWindowRunsIntoTheNextHourUpToItsEnd)
 {
     loadAll();
+    vell_test::writeText("packs/long.env", "timed long.ogg 10:00 200\ntimed late.ogg 23:30 200\n");
     const char* bellTower[] = {"packs/morning.env"};
+    const char* longTower[] = {"packs/long.env"};
     const int fromMidnight[] = {0};
     audio_->addMapAudio("maps/belltower.cfg", 1, bellTower, fromMidnight);
     audio_->mapChange("maps/belltower.cfg");
     struct Step {
         unsigned hour, minute;
-        bool rings;
+        const char* rings; // or null
     };
     const Step steps[] = {
-        {10, 49, false}, {10, 50, true}, {11, 0, false}, {11, 10, false}, // once in the window
-        {11, 11, false},                                                  // out of it
-        {11, 10, true},  {11, 11, false}, {10, 50, true},                 // its last minute, its first
+        {10, 49, nullptr},   {10, 50, "bell.ogg"}, {11, 0, nullptr},    {11, 10, nullptr}, // once in the window
+        {11, 11, nullptr},                                                                  // out of it
+        {11, 10, "bell.ogg"}, {11, 11, nullptr},  {10, 50, "bell.ogg"},                    // its last minute, its first
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(std::to_string(s.hour) + ":" + std::to_string(s.minute));
-        at(s.hour, s.minute);
-        port_.take();
-        audio_->tick();
-        EXPECT_EQ(!contains(port_.take(), "play -1 bell.ogg").empty(), s.rings);
-    }
+    const Step longSteps[] = {
+        {9, 59, nullptr},  {12, 30, nullptr}, // a party that comes after 11:59 hears nothing
+        {11, 59, "long.ogg"}, {12, 0, nullptr}, {10, 0, "long.ogg"}, {11, 30, nullptr},
+        {23, 29, nullptr}, {23, 59, "late.ogg"}, {0, 0, nullptr}, {1, 0, nullptr},
+    };
+    auto walk = [this](const Step* begin, const Step* end, const std::string& pack) {
+        for (const Step* s = begin; s != end; ++s) {
+            SCOPED_TRACE(pack + " " + std::to_string(s->hour) + ":" + std::to_string(s->minute));
+            at(s->hour, s->minute);
+            port_.take();
+            audio_->tick();
+            std::string played;
+            for (const auto& c : port_.take())
+                if (c.rfind("play -1 ", 0) == 0 && c.substr(8) != "tick.ogg")
+                    played += c.substr(8);
+            EXPECT_EQ(played, s->rings ? s->rings : "");
+        }
+    };
+    walk(std::begin(steps), std::end(steps), "morning");
+    audio_->addMapAudio("maps/longtower.cfg", 1, longTower, fromMidnight);
+    audio_->mapChange("maps/longtower.cfg");
+    walk(std::begin(longSteps), std::end(longSteps), "long");
 }
 
 TEST_F(DirectorTest, AmbientSoundsFromTheOpenPackAtMostOneACall)

@@ -129,6 +129,7 @@ TEST_F(SoundFilesTest, BardSongFiles)
         {"a tag without its file", "0x1\nHarp\nPipes p.ogg\n", true, 1, 0x8, "line 2: a variant line needs"},
         {"music that does not load still counts", "0x2\nMale missing_m.ogg\n", true, 2, 0x10,
          "Could not load Male bard song missing_m.ogg"},
+        {"a last line without a line break counts", "0x3\nLute l.ogg\nHarp h.ogg", true, 3, 0x6, nullptr},
     };
     for (const SongCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +175,7 @@ TEST_F(SoundFilesTest, AudioConfigurationLines)
                          "global\n"
                          "bardsongs\n"
                          "whatever goes here\n"
-                         "environment packs/treasure.env Treasure\n");
+                         "environment packs/treasure.env Treasure"); // a last line without a line break counts
     testing::internal::CaptureStderr();
     ASSERT_EQ(audio_->load("bad.dat"), 0);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -199,6 +200,7 @@ TEST_F(SoundFilesTest, AudioConfigurationLines)
         {"songs 1001\na.song\n", 0, "line 1: the first line needs"},
         {"", 0, "Unexpected EOF in Bard Song Master"},
         {"songs/ 3\na.song\na.song\n", 2, "Unexpected EOF reading bard songs"},
+        {"songs 2\na.song\na.song", 2, nullptr}, // the last song's line without a line break
     };
     for (const MasterCase& m : masters) {
         SCOPED_TRACE(m.text);
@@ -209,7 +211,10 @@ TEST_F(SoundFilesTest, AudioConfigurationLines)
         a.load("m.dat");
         const std::string e = testing::internal::GetCapturedStderr();
         EXPECT_EQ(a.bardSongCount(), m.songs);
-        EXPECT_NE(e.find(m.message), std::string::npos) << e;
+        if (m.message)
+            EXPECT_NE(e.find(m.message), std::string::npos) << e;
+        else
+            EXPECT_EQ(e.find("ERROR"), std::string::npos) << e;
         if (m.songs) {
             EXPECT_EQ(a.bardSong(0)->getPath(), "songs/a.song");
         }

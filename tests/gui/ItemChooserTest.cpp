@@ -61,6 +61,27 @@ TEST_F(ItemChooserTest, SellingStartsOnThePackAtHalfPrice)
     EXPECT_EQ(chooser.getList()->lineAt(2)->price, 7u);
 }
 
+// The chooser has no "(RETURN) to Select" line: with mouse support, a click
+// on an item's line chooses it.
+TEST_F(ItemChooserTest, AClickOnALineChoosesIt)
+{
+    gameConfig.mouseSupport = true;
+    iface.init(kWidth, kHeight);
+    ASSERT_NE(iface.getMouseRegions(), nullptr);
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    kit().give(ann, kit().helm, SLOT_HEAD);
+    kit().carry(ann, kit().rope);
+    kit().carry(ann, kit().root);
+    // Mouse y of a pane line: from the top of the window to the line's top.
+    auto lineTop = [](int n) { return kHeight - iface.getURLineY(n) - 20 + 5; };
+    InvChooser_C chooser(&ann, nullptr);
+    script({click(iface.layout().upperRight.left + 40, lineTop(5))});   // the list's third line
+    const int chosen = chooser.run(&iface, false, false);
+    gameConfig.mouseSupport = false;
+    iface.init(kWidth, kHeight);
+    EXPECT_EQ(chosen, 2);
+}
+
 class CreateItemTest : public PartyScreenFixture {
 protected:
     void SetUp() override

@@ -408,6 +408,49 @@ TEST_F(ScrollScreenTest, ListMouseSelectsAndChoosesLines)
     EXPECT_EQ(keyEvents(takeEvents()), (std::vector<KeyEv>{{true, SDLK_PAGEUP}}));
 }
 
+// An item list acts on a press only: a press on a line chooses it (it is
+// selected, the screen is asked to redraw, and RETURN follows), as a press
+// on a text list's line does; rows count with each line's height. The shops'
+// buy lists and the item chooser show no "(RETURN) to Select" line: a click
+// on the line is the mouse's one way to choose there.
+TEST_F(ScrollScreenTest, ItemListPressChoosesTheLine)
+{
+    CommonInterface_C& ci = blockFont();
+    MouseRegions_C mr;
+    ScrollInvList_C list(&ci, 730, 980, 675, 575, 30, 50);   // 5 rows
+    list.addLine("Sword", 1, 'a', true, 10);
+    list.addLine("Long Bow of the Northern Wind", 2, 'b', true, 20);   // rows 1 and 2
+    list.addLine("Waterlogged rope", 3, 64, false, 0);
+    list.addLine("Helm", 4, 'c', true, 30);
+    ASSERT_EQ(list.lineAt(1)->height, 2);
+    clearScreen();
+    list.draw(&ci, &mr);
+    mr.addRegion(730, 768 - 675 - 20, 250, 100, SDLK_RETURN, 1, &ScrollInvList_C::mouseCallback, &list);
+    takeEvents();
+
+    mr.mouseMove(760, 768 - rowY(4), 0);
+    mr.mouseMove(761, 768 - rowY(4), 0);
+    EXPECT_EQ(list.selected(), 0) << "motion selects nothing";
+    EXPECT_TRUE(takeEvents().empty());
+
+    mr.mouseDown(760, 768 - rowY(2), 0);   // the second row of the bow's line
+    EXPECT_EQ(list.selectedItem(), 2);
+    auto evs = takeEvents();
+    EXPECT_EQ(redraws(evs), 1);
+    EXPECT_EQ(keyEvents(evs), (std::vector<KeyEv>{{true, SDLK_RETURN}}));
+    mr.mouseUp(760, 768 - rowY(2), 0);
+    EXPECT_TRUE(takeEvents().empty()) << "a release does nothing";
+
+    mr.mouseDown(760, 768 - rowY(3), 0);   // the rope cannot be chosen
+    EXPECT_EQ(list.selectedItem(), 2);
+    EXPECT_TRUE(takeEvents().empty());
+    mr.mouseDown(760, 768 - rowY(4), 0);
+    EXPECT_EQ(list.selectedItem(), 4);
+    evs = takeEvents();
+    EXPECT_EQ(redraws(evs), 1);
+    EXPECT_EQ(keyEvents(evs), (std::vector<KeyEv>{{true, SDLK_RETURN}}));
+}
+
 // A wrapped line takes two rows of the page: the lines after it stop at the
 // page's last row, and the arrows stay inside the list's rectangle.
 TEST_F(ScrollScreenTest, WrappedLinesNeverRunPastThePage)

@@ -257,4 +257,34 @@ TEST_F(LevelUpTest, ProtectorsLearnTheirSpellsUpToALevel) {
     EXPECT_EQ(pc->getStatBlock()->getBase(STAT_ATTACK), 1);
 }
 
+// What a level gain teaches goes to the end of the member's lists, in the
+// order the gain names it: the skills and spells known before keep their
+// places.
+TEST_F(LevelUpTest, LearnedActionsAreAppendedInTheirOrder) {
+    addMasterActions({0x1A2036, 0x1E2037});
+    FakeAction attack(0x000e0001, "Attack"), defend(0x00320003, "Defend");
+    auto fighter = character(0x1, 12);
+    fighter->actions()->add(&attack, 0);
+    fighter->actions()->add(&defend, 0);
+    ASSERT_TRUE(levelUp(fighter.get(), true)); // 13
+    std::vector<int32_t> ids;
+    for (const ActionNode_S* n = fighter->actions()->head(); n; n = n->next)
+        ids.push_back(n->action->actionID());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0x00320003, 0x000e0001, 0x1A2036, 0x1E2037}));
+
+    // Spells up to a level: the new ones after the known one, in the
+    // master list's order.
+    FakeSpell known(0x00090109, "KNWN", 0x20, 1), low(0x00090101, "LOWW", 0x20, 1), high(0x00090102, "HIGH", 0x20, 2);
+    masterActionList.add(&high, 0);
+    masterActionList.add(&low, 0);
+    masterActionList.add(&known, 0);
+    auto protector = character(0x20, 12);
+    protector->actions2()->add(&known, 0);
+    ASSERT_TRUE(levelUp(protector.get(), true)); // 13: up to level 2
+    ids.clear();
+    for (const ActionNode_S* n = protector->actions2()->head(); n; n = n->next)
+        ids.push_back(n->action->actionID());
+    EXPECT_EQ(ids, (std::vector<int32_t>{0x00090109, 0x00090101, 0x00090102}));
+}
+
 } // namespace

@@ -387,6 +387,28 @@ TEST(Movement, StepsTurnsAndBlocking)
     EXPECT_EQ(movement::squareY(-24.0f), 24);
 }
 
+// A grid turn is animated from the old facing to the new one; a quarter
+// turn across north goes the quarter-turn way, not three quarters round the
+// other way.
+TEST(Movement, TurnsAnimateFromTheOldFacingToTheNew)
+{
+    using movement::Turn;
+    struct Case {
+        int from;
+        Turn turn;
+        int end;
+    } cases[] = {
+        {0, Turn::Left, 90},     {90, Turn::Left, 180},  {180, Turn::Left, 270},  {270, Turn::Left, 360},
+        {0, Turn::Right, -90},   {90, Turn::Right, 0},   {180, Turn::Right, 90},  {270, Turn::Right, 180},
+        {0, Turn::Around, 180},  {90, Turn::Around, 270}, {180, Turn::Around, 0}, {270, Turn::Around, 90},
+    };
+    for (const Case& c : cases) {
+        const int end = movement::turnAnimationEnd(c.from, c.turn);
+        EXPECT_EQ(end, c.end) << c.from << " turning " << int(c.turn);
+        EXPECT_EQ(((end % 360) + 360) % 360, movement::turned(c.from, c.turn)) << "it ends on the new facing";
+    }
+}
+
 TEST(Movement, AnimationFramesAndEyeHeights)
 {
     EXPECT_EQ(movement::animFrame(0, 3), 1);
