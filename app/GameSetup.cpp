@@ -6,6 +6,7 @@
 #include "actions/CombatAI.h"
 #include "audio/MasterAudio.h"
 #include "core/GameConfig.h"
+#include "core/QuitWatch.h"
 #include "core/Startup.h"
 #include "core/Storable.h"
 #include "core/TagList.h"
@@ -108,6 +109,8 @@ bool setUpGame(const char* programName)
 
 void shutDownGame()
 {
+    // Nothing looks at SDL's queue or the display any more: both go now.
+    QuitWatch_C::standDown();
     iface.fini();
     masterActionList.destroyAll();
     maserAudio.release();

@@ -5,6 +5,7 @@
 #include "rules/ActionList.h"
 #include "core/GameConfig.h"
 #include "core/ModalLoop.h"
+#include "core/QuitWatch.h"
 #include "core/Movie.h"
 #include "core/RefStr.h"
 #include "core/Startup.h"
@@ -18,6 +19,7 @@
 #include "platform/DisplayLoss.h"
 #include "platform/QuickEnd.h"
 #include "platform/QuitSignals.h"
+#include "platform/WindowClose.h"
 
 #include <SDL.h>
 
@@ -32,6 +34,7 @@ SDL_Surface* screen = nullptr;
 
 // Stops the program during start-up, after SDL was started.
 [[noreturn]] void startupFailed() {
+    QuitWatch_C::standDown();
     masterActionList.destroyAll();
     stopMixer();
     SDL_Quit();
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
     if (!masterDataPresent())
         std::exit(-1);
 
+    // The quit watch reads the display from a thread of its own.
+    vell::prepareDisplayForThreads();
     int video = startVideo(gameConfig, &screen);
     if (video == 1)
         return 1;
@@ -121,6 +126,10 @@ int main(int argc, char** argv) {
         std::exit(-1);
     vell::endOnLostDisplay();
     vell::keepQuitSignals();
+    // From here on a quit request ends the game within a second, wherever
+    // the main thread stands.
+    vell::watchWindowClose();
+    QuitWatch_C::start(true);
     startMixer(gameConfig);
 
     if (!startOptions.skipIntro)
@@ -133,12 +142,15 @@ int main(int argc, char** argv) {
             startupFailed();
         if (!iface.init(gameConfig.width, gameConfig.height)) {
             std::fputs("Could not init interface!\n", stderr);
+            QuitWatch_C::standDown();
             masterActionList.destroyAll();
             SDL_Quit();
             std::exit(-1);
         }
         titleLoop();
     }
+    // The main thread's own end, however slow (the sanitizer build's).
+    QuitWatch_C::standDown();
     // Window closed, Ctrl-C or SIGTERM: nothing to save, nothing to wait for.
     // A full screen gives the desktop its own mode back first.
     if (vell::quitRequested() && vell::quickEndAllowed()) {

@@ -36,9 +36,12 @@ constexpr int kMaxPoisonBonus = CharEffect_Poison::MAX_DICE;
 
 // --- the method frame ------------------------------------------------------------------
 
-// The running event of a handle; else null with ValueError set.
+// The running event of a handle; else null with ValueError set. Every
+// method begins here: the game's folder is made current again first (the
+// script may have moved away from it, and the game's paths are relative).
 Event_2000_C* eventOf(int handle)
 {
+    ScriptWatch_C::restoreWorkFolder();
     if (!scriptingOnThisThread()) {
         PyErr_SetString(PyExc_RuntimeError, "eventAPI may be called from the game's own thread only");
         return nullptr;

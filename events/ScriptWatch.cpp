@@ -4,37 +4,38 @@
 #include "events/ScriptWatch.h"
 
 #include "core/ModalLoop.h"
+#include "core/QuitWatch.h"
 #include "platform/ChildInheritance.h"
 #include "platform/QuitSignals.h"
+#include "platform/WorkFolder.h"
 
 #include <SDL.h>
-#include <unistd.h>
+#include <pthread.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct Watch_S {
     std::mutex mutex;
-    std::condition_variable wake;
-    // Never destroyed while it runs: an exit() must not meet a joinable thread.
-    std::thread* thread = nullptr;
-    // Asks for checkForQuit, which needs the interpreter's lock: a thread of
-    // its own, so that the watcher keeps its time while the main thread
-    // holds that lock inside a call that does not return.
-    std::thread* nudger = nullptr;
-    std::condition_variable nudge;
-    bool nudgeWanted = false;
-    bool stopping = false;
     std::vector<std::string> running;   // the scripts now running, innermost last
-    std::atomic<bool> callPending{false};
+    pthread_t mainThread{};
+    bool started = false;
+    // The working folder from before a script's first move (taken by any
+    // thread of the interpreter, under the lock), until the outermost run
+    // ends; `moved` while it is not current for certain.
+    std::unique_ptr<WorkFolder_C> folder;
+    std::atomic<bool> moved{false};
+    // Main thread only.
+    PyObject* handler = nullptr;            // the game's handler of kNudgeSignal
+    PyObject* signalModule = nullptr;
+    PyObject* getsignal = nullptr;          // _signal.getsignal
+    PyObject* signalNumber = nullptr;
 };
 
 // Never destroyed: a script may run while static objects go.
@@ -51,13 +52,12 @@ bool scriptRuns()
     return !w.running.empty();
 }
 
-// Called by the interpreter on the main thread, between two steps of a
-// script.
-int checkForQuit(void*)
+// The handler of kNudgeSignal, which the interpreter runs on the main
+// thread: between two steps of a script, or inside a call that waits.
+PyObject* checkForQuit(PyObject*, PyObject*)
 {
-    watch().callPending = false;
     if (!scriptRuns())
-        return 0;   // left over from a run that has ended
+        Py_RETURN_NONE;   // left over from a run that has ended
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         SDL_PumpEvents();
         SDL_Event ev;
@@ -65,93 +65,85 @@ int checkForQuit(void*)
             vell::requestQuit();
     }
     if (!vell::quitRequested())
-        return 0;
+        Py_RETURN_NONE;
     PyErr_SetString(PyExc_KeyboardInterrupt, "the game is ending");
-    return -1;
+    return nullptr;
 }
 
-// Whether the quit event waits in SDL's queue (any thread: the queue has a
-// lock of its own).
-bool quitQueued()
-{
-    SDL_Event ev;
-    return SDL_WasInit(SDL_INIT_VIDEO) && SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
-}
+PyMethodDef checkForQuitDef = {"game_quit_check", checkForQuit, METH_VARARGS,
+                               "stops the running script when the game is ending"};
 
-[[noreturn]] void endStuckGame(const std::string& script)
-{
-    const std::string text = "ERROR: the script '" + script +
-                             "' does not stop for the end of the game; the game ends without saving.\n";
-    const ssize_t written = ::write(2, text.data(), text.size());
-    (void)written;
-    ::_exit(1);
-}
-
-// Asks for checkForQuit on the main thread. Python 3.11 looks at calls that
-// other threads add only when the main thread takes the interpreter's lock
-// back: holding it here for a moment makes the main thread let go of it at
-// its next step. (While the main thread runs the game's own code, which
-// keeps the lock, this waits for the script's next step, or for ever when
-// that code never returns.)
-void askForCheck()
+// _signal.signal(kNudgeSignal, handler); false (the error cleared) when it
+// cannot be set.
+bool setNudgeHandler(PyObject* handler)
 {
     Watch_S& w = watch();
-    if (w.callPending.exchange(true))
+    PyObject* r = w.signalModule ? PyObject_CallMethod(w.signalModule, "signal", "OO", w.signalNumber, handler)
+                                 : nullptr;
+    if (!r) {
+        PyErr_Clear();
+        return false;
+    }
+    Py_DECREF(r);
+    return true;
+}
+
+// The game's handler of kNudgeSignal, unblocked in the main thread, whatever
+// the script did. Any error that is set (the script's) stays as it is.
+void keepNudgeHandler()
+{
+    Watch_S& w = watch();
+    sigset_t nudge;
+    sigemptyset(&nudge);
+    sigaddset(&nudge, ScriptWatch_C::kNudgeSignal);
+    ::pthread_sigmask(SIG_UNBLOCK, &nudge, nullptr);
+    if (!w.handler)
         return;
-    const PyGILState_STATE gil = PyGILState_Ensure();
-    if (Py_AddPendingCall(checkForQuit, nullptr) != 0)
-        w.callPending = false;   // the interpreter's list is full: next time
-    PyGILState_Release(gil);
+    PyObject *type = nullptr, *value = nullptr, *trace = nullptr;
+    PyErr_Fetch(&type, &value, &trace);
+    PyObject* now = PyObject_CallOneArg(w.getsignal, w.signalNumber);
+    if (now != w.handler)
+        setNudgeHandler(w.handler);
+    Py_XDECREF(now);
+    PyErr_Clear();
+    PyErr_Restore(type, value, trace);
 }
 
-void nudgerLoop()
+// The interpreter's audit hook, called before the call is made: os.chdir
+// and os.fchdir, and anything done through ctypes (which can reach chdir()
+// itself), may move the process to another folder. The folder is noted
+// first.
+int noteMove(const char* event, PyObject*, void*)
 {
+    if (std::strcmp(event, "os.chdir") != 0 && std::strncmp(event, "ctypes.", 7) != 0)
+        return 0;
     Watch_S& w = watch();
-    std::unique_lock<std::mutex> lock(w.mutex);
-    for (;;) {
-        w.nudge.wait(lock, [&] { return w.stopping || w.nudgeWanted; });
-        if (w.stopping)
-            return;
-        w.nudgeWanted = false;
-        // Without the lock: the main thread takes it to end a run while it
-        // holds the interpreter's.
-        lock.unlock();
-        askForCheck();
-        lock.lock();
-    }
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.folder)
+        w.folder = std::make_unique<WorkFolder_C>();
+    w.moved = true;
+    return 0;
 }
 
-void watcherLoop()
+// The quit watch's helper (on the watcher's thread).
+void look(bool quitAsked)
 {
     Watch_S& w = watch();
-    std::unique_lock<std::mutex> lock(w.mutex);
-    bool quitSeen = false;
-    Clock::time_point seenAt;
-    while (!w.stopping) {
-        w.wake.wait_for(lock, std::chrono::milliseconds(ScriptWatch_C::kIntervalMs));
-        if (w.stopping)
-            break;
-        if (w.running.empty()) {
-            quitSeen = false;
-            continue;
-        }
-        // The main thread cannot end the run (nor shut SDL down) while the
-        // lock is held here.
-        if (vell::quitRequested() || quitQueued()) {
-            const Clock::time_point now = Clock::now();
-            if (!quitSeen) {
-                quitSeen = true;
-                seenAt = now;
-            } else if (now - seenAt >= std::chrono::milliseconds(ScriptWatch_C::kGraceMs)) {
-                endStuckGame(w.running.back());
-            }
-        }
-        // A script may have ignored, caught or blocked the signals that end
-        // the game.
-        vell::restoreQuitSignals();
-        w.nudgeWanted = true;
-        w.nudge.notify_one();
-    }
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.running.empty())
+        return;
+    // A script may have ignored, caught or blocked the signals that end
+    // the game.
+    vell::restoreQuitSignals();
+    if (quitAsked)
+        ::pthread_kill(w.mainThread, ScriptWatch_C::kNudgeSignal);
+}
+
+std::string holder()
+{
+    Watch_S& w = watch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return w.running.empty() ? std::string() : "the script '" + w.running.back() + "'";
 }
 
 } // namespace
@@ -167,49 +159,77 @@ ScriptWatch_C::ScriptWatch_C(const std::string& script)
 ScriptWatch_C::~ScriptWatch_C()
 {
     Watch_S& w = watch();
+    restoreWorkFolder();
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         w.running.pop_back();
+        if (w.running.empty())
+            w.folder.reset();
     }
     // Whatever the script did to the signals that end the game, in this
     // thread too.
     vell::restoreQuitSignals();
+    keepNudgeHandler();
+}
+
+void ScriptWatch_C::restoreWorkFolder()
+{
+    Watch_S& w = watch();
+    if (!w.moved.exchange(false))
+        return;
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.folder)
+        w.folder->restore();
 }
 
 void ScriptWatch_C::start()
 {
     Watch_S& w = watch();
-    std::lock_guard<std::mutex> lock(w.mutex);
-    if (w.thread)
+    if (w.started)
         return;
-    w.stopping = false;
-    w.nudgeWanted = false;
-    w.thread = new std::thread(watcherLoop);
-    w.nudger = new std::thread(nudgerLoop);
+    w.mainThread = ::pthread_self();
+    // The interpreter forgets its hooks when it is finalized.
+    if (PySys_AddAuditHook(noteMove, nullptr) != 0)
+        PyErr_Clear();
+    // The module of C beneath `signal`, whose functions take and give plain
+    // numbers (the Python one converts them to its enums, which costs
+    // microseconds per call).
+    w.signalModule = PyImport_ImportModule("_signal");
+    w.getsignal = w.signalModule ? PyObject_GetAttrString(w.signalModule, "getsignal") : nullptr;
+    w.signalNumber = PyLong_FromLong(kNudgeSignal);
+    w.handler = PyCFunction_New(&checkForQuitDef, nullptr);
+    if (!w.getsignal || !w.signalNumber || !w.handler || !setNudgeHandler(w.handler)) {
+        PyErr_Clear();
+        std::fputs("WARNING: scripts that wait cannot be stopped when the game ends\n", stderr);
+        Py_CLEAR(w.handler);
+    }
+    w.started = true;
+    QuitWatch_C::start();
+    QuitWatch_C::setHelper({look, holder});
 }
 
 void ScriptWatch_C::stop()
 {
     Watch_S& w = watch();
-    std::thread* t = nullptr;
-    std::thread* n = nullptr;
+    if (!w.started)
+        return;
+    QuitWatch_C::setHelper({});
+    QuitWatch_C::stop();
+    // A nudge still on its way finds nothing to do.
+    if (w.handler) {
+        PyObject* ignore = w.signalModule ? PyObject_GetAttrString(w.signalModule, "SIG_IGN") : nullptr;
+        if (!ignore || !setNudgeHandler(ignore))
+            PyErr_Clear();
+        Py_XDECREF(ignore);
+    }
+    Py_CLEAR(w.handler);
+    Py_CLEAR(w.signalNumber);
+    Py_CLEAR(w.getsignal);
+    Py_CLEAR(w.signalModule);
     {
         std::lock_guard<std::mutex> lock(w.mutex);
-        t = w.thread;
-        n = w.nudger;
-        w.thread = nullptr;
-        w.nudger = nullptr;
-        w.stopping = true;
+        w.folder.reset();
     }
-    w.wake.notify_all();
-    w.nudge.notify_all();
-    if (!t)
-        return;
-    // The nudger may wait for the interpreter's lock, which this thread holds.
-    Py_BEGIN_ALLOW_THREADS
-    t->join();
-    n->join();
-    Py_END_ALLOW_THREADS
-    delete t;
-    delete n;
+    w.moved = false;
+    w.started = false;
 }

@@ -164,6 +164,13 @@ bool readFloat(MemStream_C& s, float& f)
     return true;
 }
 
+// Why the last read refused the stored map; empty when it did not.
+std::string& refusedMap()
+{
+    static std::string why;
+    return why;
+}
+
 // A position that cannot be a square of any map.
 bool badPosition(float x, float z)
 {
@@ -185,7 +192,15 @@ bool ra2dGameWorld::read(int version, MemStream_C& s)
     if (!queue_.read(s) || !readBase(version, s))
         return false;
 
-    auto map = std::make_unique<Map_C>(vell::normalPath(path.c_str()).c_str());
+    // The stored map is opened only when it is a regular file of the game's
+    // folder: a device or a FIFO would be read for ever.
+    std::string refused;
+    const std::string mapFile = vell::gameFile(path.c_str(), &refused);
+    if (mapFile.empty()) {
+        refusedMap() = std::string("the map it stands on, ") + path.c_str() + ", is " + refused;
+        return false;
+    }
+    auto map = std::make_unique<Map_C>(mapFile.c_str());
     mapError_ = map->getLoadError();
     if (mapError_ != Map_C::LOAD_OK)
         return false;
@@ -211,6 +226,13 @@ bool ra2dGameWorld::read(int version, MemStream_C& s)
     if (ensureUpkeepEvents())
         std::fprintf(stderr, "WARNING: the stored world lacked its nightly or hourly upkeep; queued again\n");
     return true;
+}
+
+std::string ra2dGameWorld::takeRefusedMap()
+{
+    std::string why;
+    why.swap(refusedMap());
+    return why;
 }
 
 bool ra2dGameWorld::newWorld()

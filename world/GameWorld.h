@@ -72,8 +72,14 @@ public:
     void write(MemStream_C& s) const override;
     bool mapStatesStored() const { return mapStatesStored_; }
     // Builds the map named by the record. False when the bytes are short or
-    // wrong, or the map cannot be built.
+    // wrong, or the map cannot be built; the map is not even opened when it
+    // is no regular file of the game's folder (vell::gameFile): then
+    // takeRefusedMap says why.
     bool read(int version, MemStream_C& s) override;
+    // Why the last read refused to open its stored map ("the map it stands
+    // on, /dev/zero, is not a regular file"); empty when it did not. Clears
+    // the reason.
+    static std::string takeRefusedMap();
     static std::unique_ptr<Storable_C> create(const RefStr_C& name, int version, MemStream_C& s);
 
     // The set-up of a world that has never been saved: the party in the

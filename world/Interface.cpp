@@ -293,12 +293,15 @@ bool Interface_C::loadQuest(const char* path)
             return fail("the archive's world directory is damaged");
     }
     if (world && world->hasEntry("ra2d.dat")) {
+        ra2dGameWorld::takeRefusedMap();
         std::unique_ptr<Storable_C> rec = world->load("ra2d.dat");
         auto* w = dynamic_cast<ra2dGameWorld*>(rec.get());
         // A world that cannot be read is never replaced by a new one: a
         // later save would overwrite the quest.
-        if (!w)
-            return fail("its world is damaged, or the map it stands on cannot be loaded");
+        if (!w) {
+            const std::string refused = ra2dGameWorld::takeRefusedMap();
+            return fail(refused.empty() ? "its world is damaged, or the map it stands on cannot be loaded" : refused);
+        }
         rec.release();
         currentWorld_ = w;
     }

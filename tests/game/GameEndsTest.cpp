@@ -18,38 +18,6 @@ protected:
     void destroyWindow() {
         ASSERT_EQ(shell("xdotool search --name Vellicorn windowclose >/dev/null 2>&1"), 0);
     }
-
-    // The next game loads the quest: no longer held by the one that ended.
-    void nextGameLoads(const std::string& where) {
-        Shot shot;
-        load(shot, [](const Shot& s) { return hallShown(s) || streetAtAnyHour(s); }, where);
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(gameErrors().find("in use by another game"), std::string::npos) << gameErrors();
-        ASSERT_TRUE(signalGame(SIGTERM));
-        EXPECT_EQ(finish(15), 0) << gameErrors();
-    }
-
-    // A run of the fixture script on the Warden's square, until it left
-    // "script-started"; the quest as saved before in `quest`.
-    void runScript(const char* fixture, std::string& quest) {
-        Shot street;
-        newQuestOnTheStreet(fixture, street);
-        if (HasFatalFailure())
-            return;
-        quest = readFile(dir_ + "/savegame/AB1");
-        walkToTheWardensSquare(street);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitForFile("script-started", 20)) << "the script does not run; game said:\n" << gameErrors();
-    }
-
-    void endBy(const std::string& how) {
-        if (how == "close")
-            ASSERT_TRUE(closeWindow());
-        else
-            ASSERT_TRUE(signalGame(how == "SIGINT" ? SIGINT : SIGTERM));
-    }
 };
 
 // The window destroyed from outside, in the Hall and on the street: the
@@ -120,11 +88,12 @@ TEST_F(GameEndsTest, AMapThatWouldBeReadForEverIsRefused) {
 }
 
 // A script that stays inside one call that never lets the interpreter go
-// (a regular expression that backtracks for ages): SIGTERM ends the game
-// all the same, after the watcher's grace, saying why (exit code 1).
+// and never looks for a signal (a sum over a range of 10**15 numbers):
+// SIGTERM ends the game all the same, after the watcher's grace, saying why
+// (exit code 1).
 TEST_F(GameEndsTest, AScriptStuckInsideOneCallCannotHoldTheGame) {
     std::string quest;
-    runScript("backtracks.py", quest);
+    runScript("sums.py", quest);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NO_FATAL_FAILURE(waitWellInsideTheScript());
     ASSERT_TRUE(signalGame(SIGTERM));

@@ -37,6 +37,40 @@ protected:
         keys("Up");
     }
 
+    // The next game loads the quest: no longer held by the one that ended.
+    void nextGameLoads(const std::string& where) {
+        Shot shot;
+        load(shot, [](const Shot& s) { return hallShown(s) || streetAtAnyHour(s); }, where);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(gameErrors().find("in use by another game"), std::string::npos) << gameErrors();
+        ASSERT_TRUE(signalGame(SIGTERM));
+        EXPECT_EQ(finish(15), 0) << gameErrors();
+    }
+
+    // A run of the fixture script on the Warden's square, until it left
+    // "script-started"; the quest as saved before in `quest`.
+    void runScript(const char* fixture, std::string& quest) {
+        Shot street;
+        newQuestOnTheStreet(fixture, street);
+        if (HasFatalFailure())
+            return;
+        quest = readFile(dir_ + "/savegame/AB1");
+        walkToTheWardensSquare(street);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitForFile("script-started", 20)) << "the script does not run; game said:\n" << gameErrors();
+    }
+
+    // Ends the game by "close" (the window manager's close), "SIGINT" or
+    // "SIGTERM".
+    void endBy(const std::string& how) {
+        if (how == "close")
+            ASSERT_TRUE(closeWindow());
+        else
+            ASSERT_TRUE(signalGame(how == "SIGINT" ? SIGINT : SIGTERM));
+    }
+
     // Once the script has begun: waits until the game has spent a good part
     // of a second of CPU on it, so that it stands well inside its loop or
     // call, however slowly the machine runs it.

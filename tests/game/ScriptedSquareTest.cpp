@@ -10,8 +10,8 @@ namespace {
 // A script that never returns holds the game's thread: the window's close
 // button, Ctrl-C and SIGTERM must end the game all the same, at once, as
 // anywhere else: the script is stopped (its traceback printed), nothing is
-// saved, exit code 0. One that swallows even that interrupt is given a few
-// seconds, then the game ends without saving (exit code 1) and says why.
+// saved, exit code 0. One that swallows even that interrupt is given half
+// a second, then the game ends without saving (exit code 1) and says why.
 TEST_F(ScriptedSquareTest, TheQuitEventEndsTheGameDuringAScriptThatNeverReturns) {
     const struct {
         const char* script;
