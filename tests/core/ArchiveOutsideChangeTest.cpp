@@ -267,10 +267,12 @@ TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromAChangedOne) {
 }
 
 // The file is checked again right before each write, not only when a
-// change begins: another file renamed into its place before any write of a
-// save (a store, then the commit) stays as it was put there; the writes
-// made before it went into the archive's own file, which opens to the
-// state before the save or after it.
+// change begins: another file renamed into its place during any write of a
+// save (a store, then the commit) stays as it was put there, and the save
+// fails at the next write. The writes made until then went into the
+// archive's own file, which opens to the state before the save or after
+// it. Only a change during the save's last write (the header's, after its
+// check) leaves the save done in a file no longer at the path.
 TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto) {
     int writes = 0;
     {
@@ -299,13 +301,14 @@ TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto
         });
         const bool saved = a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit();
         vell::setWriteHook(nullptr);
+        EXPECT_EQ(saved, at == writes);
         EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
         EXPECT_EQ(a->checkFile(), Check::Replaced);
         a.reset();
         auto own = reopen(path + ".moved");
         ASSERT_TRUE(own);
         const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
-        EXPECT_TRUE(bran == "a lord" || (!saved && bran == "a knight")) << bran;
+        EXPECT_TRUE(saved ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
     }
 }
 
