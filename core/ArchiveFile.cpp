@@ -317,16 +317,23 @@ bool ArchiveFile_C::fileAsLeft() {
         return fail(std::string("its file cannot be looked at: ") + std::strerror(errno));
     bool same = now == stamp_;
     if (same && (diskHdr_.size > 0 || maybeHdr_.size > 0)) {
+        // Before its first header a new archive's file begins with no bytes
+        // or zeros; after a header write that failed it may hold either
+        // header.
         MemStream_C head;
         int32_t magic = 0;
         Block h{0, 0};
-        if (!readAt(0, HEADER_SIZE, head) || !head.readInt32(magic) || !head.readInt32(h.offset) ||
-            !head.readInt32(h.size))
+        if (now.size < HEADER_SIZE) {
+            same = diskHdr_.size == 0;
+        } else if (!readAt(0, HEADER_SIZE, head) || !head.readInt32(magic) || !head.readInt32(h.offset) ||
+                   !head.readInt32(h.size)) {
             return fail(std::string("its file cannot be read: ") + std::strerror(errno));
-        // After a header write that failed the file may hold either header.
-        const bool written = diskHdr_.size > 0 && h == diskHdr_ && magic == magic_;
-        const bool tried = maybeHdr_.size > 0 && h == maybeHdr_ && magic == 1;
-        same = written || tried;
+        } else {
+            const bool none = diskHdr_.size == 0 && magic == 0 && h == Block{0, 0};
+            const bool written = diskHdr_.size > 0 && h == diskHdr_ && magic == magic_;
+            const bool tried = maybeHdr_.size > 0 && h == maybeHdr_ && magic == 1;
+            same = none || written || tried;
+        }
     }
     if (same)
         return true;

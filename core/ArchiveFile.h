@@ -58,8 +58,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0 && !broken_; }
     // Why the archive could not be opened; once open, why the last change
-    // that failed on a write failed ("its file cannot be written: ..."),
-    // empty when that change failed for another reason.
+    // that failed on a write failed ("its file cannot be written: ...", or
+    // the file was not its own: checkFile), empty when that change failed
+    // for another reason.
     const std::string& errorText() const { return error_; }
     // True after a write failed in a way that could not be undone on disk
     // (the header's, and then its restore): the file may hold the header
