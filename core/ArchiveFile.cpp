@@ -256,7 +256,12 @@ bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
     writeRefused_ = false;
     if (bytes.size() == 0)
         return true;
-    if (checkFile() != FileCheck::Ours) {
+    // The change began on the file as left, at its place (beginOp). Until
+    // this write the file's stamp tells whether anyone else wrote it since;
+    // its place is looked at again before the header, which makes the
+    // change the file's (what goes elsewhere before it only fills space
+    // that the header does not describe).
+    if (check(false, offset < HEADER_SIZE) != FileCheck::Ours) {
         writeRefused_ = true;
         return false;
     }
@@ -271,7 +276,7 @@ bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
 }
 
 bool ArchiveFile_C::truncateTo(long size) {
-    if (checkFile() != FileCheck::Ours)
+    if (check(false, true) != FileCheck::Ours)
         return false;
     const bool ok = vell::ioTruncate(fd_, size);
     noteLeft();
@@ -304,7 +309,7 @@ void ArchiveFile_C::noteLeft() {
         stamp_ = now;
 }
 
-bool ArchiveFile_C::fileAsLeft() {
+bool ArchiveFile_C::fileAsLeft(bool header) {
     auto fail = [this](const std::string& why) {
         if (error_.empty())
             error_ = why;
@@ -316,7 +321,7 @@ bool ArchiveFile_C::fileAsLeft() {
     if (fd_ < 0 || !vell::ioStamp(fd_, &now))
         return fail(std::string("its file cannot be looked at: ") + std::strerror(errno));
     bool same = now == stamp_;
-    if (same && (diskHdr_.size > 0 || maybeHdr_.size > 0)) {
+    if (same && header && (diskHdr_.size > 0 || maybeHdr_.size > 0)) {
         // Before its first header a new archive's file begins with no bytes
         // or zeros; after a header write that failed it may hold either
         // header.
@@ -341,12 +346,14 @@ bool ArchiveFile_C::fileAsLeft() {
     return fail(CHANGED_TEXT);
 }
 
-ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() {
+ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true, true); }
+
+ArchiveFile_C::FileCheck ArchiveFile_C::check(bool header, bool place) {
     if (opDepth_ == 0)
         error_.clear();
-    if (!fileAsLeft())
+    if (!fileAsLeft(header))
         return lost_ ? FileCheck::Changed : FileCheck::Unknown;
-    if (path_.empty())
+    if (path_.empty() || !place)
         return FileCheck::Ours;
     vell::FileStamp there;
     if (!vell::pathStamp(path_, &there)) {

@@ -101,8 +101,10 @@ public:
     // file (load gives null, a directory not yet read is broken) and writes
     // nothing into it, whatever the file holds later.
     // Every change (store, remove, openDir making a directory, commit,
-    // rollback, recover) checks first and again right before each of its
-    // writes: anything but Ours fails it (false, as a failed write does)
+    // rollback, recover) checks first, and again right before each of its
+    // writes: that the file is as left (its header aside, which the time
+    // of change covers) and, before the header's write, the file's place.
+    // Anything but Ours fails the change (false, as a failed write does)
     // with nothing more written, and the archive as before it. A read checks
     // that the file is as left. What no check can see: a change made between
     // a check and the write right after it (a few system calls), and one
@@ -153,8 +155,12 @@ private:
     bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
     bool flush();
-    // The file is as the archive last left it; sets lost_ when it is not.
-    bool fileAsLeft();
+    // The file is as the archive last left it (its stamp, and with header
+    // set its header too); sets lost_ when it is not.
+    bool fileAsLeft(bool header = true);
+    // checkFile, with or without comparing the header and looking at the
+    // file's place.
+    FileCheck check(bool header, bool place);
     // The stamp of the file as it is now, after a write of the archive's.
     void noteLeft();
     // Writes the file's bytes, as the archive left them, into `copy`
