@@ -122,7 +122,6 @@ public:
     // The file has no path to keep (a private copy, removed once opened):
     // only the file itself is checked from now on.
     void dropPath() { path_.clear(); }
-    const std::string& path() const { return path_; }
 
     // Inspection (tests, tools).
     const std::vector<Block>& freeBlocks() const { return free_; }
@@ -149,7 +148,7 @@ private:
     int32_t allocate(int32_t n);
     static void addFree(std::vector<Block>& list, Block b);
     void release(int32_t offset, int32_t size);
-    // Checks that the file is its own (checkFile), then writes; false
+    // Checks that the file is its own (see checkFile), then writes; false
     // with writeRefused_ set when the check refused.
     bool writeAt(int32_t offset, const MemStream_C& bytes);
     bool truncateTo(long size);

@@ -52,7 +52,6 @@ struct FileStamp {
     bool operator==(const FileStamp& o) const {
         return sameFile(o) && size == o.size && changedSec == o.changedSec && changedNsec == o.changedNsec;
     }
-    bool operator!=(const FileStamp& o) const { return !(*this == o); }
 };
 // The stamp of the open file; false (errno set) when it cannot be had.
 bool ioStamp(int fd, FileStamp* out);
