@@ -159,7 +159,8 @@ void ArchiveDir_C::touch() {
 }
 
 bool ArchiveDir_C::readBlock(const ArchiveEntry_S& e, MemStream_C& out) const {
-    return root_->readAt(e.offset, e.size, out);
+    // Nothing is read from a file that is no longer as the archive left it.
+    return root_->fileAsLeft() && root_->readAt(e.offset, e.size, out);
 }
 
 std::unique_ptr<Storable_C> ArchiveDir_C::load(const char* name) {
@@ -230,7 +231,8 @@ bool ArchiveDir_C::store(const Storable_C& record) {
     record.write(bytes);
     // Only openDir makes a directory: whatever its type id, a record is a
     // record, and it never takes a directory's place.
-    root_->beginOp();
+    if (!root_->beginOp())
+        return false;
     bool ok = storeBytes(record.getName(), record.typeId(), record.version(), false, bytes, Mark::Set) &&
               saveUp(Mark::Set);
     return root_->endOp(ok);
@@ -271,7 +273,8 @@ DirHandle_C ArchiveDir_C::openDir(const char* name) {
             return nothing();
         MemStream_C empty;
         child->write(empty);
-        root_->beginOp();
+        if (!root_->beginOp())
+            return nothing();
         bool ok = storeBytes(child->getName(), TYPE_ARCHIVE_DIR, 1, true, empty, Mark::Keep) &&
                   saveUp(Mark::Set);
         if (!root_->endOp(ok))
@@ -290,7 +293,8 @@ int ArchiveDir_C::remove(const char* name) {
         return i;
     if (!writable() || used_.at(i).isDir())
         return -1;
-    root_->beginOp();
+    if (!root_->beginOp())
+        return -1;
     touch();
     ArchiveEntry_S e = used_.at(i);
     if (e.isModified() || old_.find(name) != old_.count())
@@ -330,7 +334,8 @@ bool ArchiveDir_C::commitTree() {
 bool ArchiveDir_C::commit() {
     if (!writable())
         return false;
-    root_->beginOp();
+    if (!root_->beginOp())
+        return false;
     bool ok = commitTree() && (!parent_ || parent_->saveUp(Mark::Keep));
     return root_->endOp(ok);
 }
@@ -412,7 +417,8 @@ bool ArchiveDir_C::rollback() {
         return false;
     if (!hasChanges())
         return true;
-    root_->beginOp();
+    if (!root_->beginOp())
+        return false;
     bool ok = rollbackTree() && (!parent_ || parent_->saveUp(Mark::Keep));
     return root_->endOp(ok);
 }

@@ -11,6 +11,7 @@
 namespace {
 constexpr int32_t HEADER_SIZE = 12;
 constexpr int MAX_DEPTH = 64;
+constexpr const char* CHANGED_TEXT = "its file was changed since the archive last wrote it";
 
 bool fitsInt32(int64_t v) { return v >= 0 && v <= INT32_MAX; }
 } // namespace
@@ -59,6 +60,8 @@ std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool
 // ---------------------------------------------------------------- opening
 
 bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) {
+    path_ = path;
+    held_ = hold;
     // Held archives are opened without emptying them first: a held one
     // belongs to another game and must stay as it is.
     fd_ = vell::ioOpen(path.c_str(), truncate && !hold);
@@ -76,11 +79,11 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
             return false;
         }
     }
-    fileSize_ = vell::ioFileSize(fd_);
-    if (fileSize_ < 0) {
+    if (!vell::ioStamp(fd_, &stamp_)) {
         error_ = "cannot read save archive " + path + ": " + std::strerror(errno);
         return false;
     }
+    fileSize_ = static_cast<long>(stamp_.size);
     if (fileSize_ == 0) {
         endOfData_ = HEADER_SIZE;
         if (!writeRoot()) {
@@ -142,6 +145,8 @@ bool ArchiveFile_C::readRoot(long fileSize) {
     }
     free_ = blocks;
     hdr_ = Block{rootAt, rootSize};
+    diskHdr_ = hdr_;
+    magic_ = magic;
     return true;
 }
 
@@ -248,13 +253,38 @@ void ArchiveFile_C::release(int32_t offset, int32_t size) {
 }
 
 bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
+    writeRefused_ = false;
     if (bytes.size() == 0)
         return true;
-    if (!vell::ioSeek(fd_, offset) || !bytes.writeToFile(fd_)) {
-        noteWriteError();
+    // The change began on the file as left, at its place (beginOp). Until
+    // this write the file's stamp tells whether anyone else wrote it since;
+    // its place is looked at again before the header, which makes the
+    // change the file's (what goes elsewhere before it only fills space
+    // that the header does not describe).
+    if (check(false, offset < HEADER_SIZE) != FileCheck::Ours) {
+        writeRefused_ = true;
         return false;
     }
+    const bool ok = vell::ioSeek(fd_, offset) && bytes.writeToFile(fd_);
+    if (!ok)
+        noteWriteError();
+    noteLeft();
+    if (!ok)
+        return false;
     fileSize_ = std::max<long>(fileSize_, long(offset) + long(bytes.size()));
+    return true;
+}
+
+bool ArchiveFile_C::truncateTo(long size) {
+    if (check(false, true) != FileCheck::Ours)
+        return false;
+    const bool ok = vell::ioTruncate(fd_, size);
+    noteLeft();
+    if (!ok)
+        return false;
+    fileSize_ = size;
+    if (size < HEADER_SIZE)
+        diskHdr_ = maybeHdr_ = Block{0, 0};
     return true;
 }
 
@@ -271,6 +301,131 @@ bool ArchiveFile_C::flush() {
         return true;
     noteWriteError();
     return false;
+}
+
+void ArchiveFile_C::noteLeft() {
+    vell::FileStamp now;
+    if (fd_ >= 0 && vell::ioStamp(fd_, &now))
+        stamp_ = now;
+}
+
+bool ArchiveFile_C::fileAsLeft(bool header) {
+    auto fail = [this](const std::string& why) {
+        if (error_.empty())
+            error_ = why;
+        return false;
+    };
+    if (lost_)
+        return fail(CHANGED_TEXT);
+    vell::FileStamp now;
+    if (fd_ < 0 || !vell::ioStamp(fd_, &now))
+        return fail(std::string("its file cannot be looked at: ") + std::strerror(errno));
+    bool same = now == stamp_;
+    if (same && header && (diskHdr_.size > 0 || maybeHdr_.size > 0)) {
+        // Before its first header a new archive's file begins with no bytes
+        // or zeros; after a header write that failed it may hold either
+        // header.
+        MemStream_C head;
+        int32_t magic = 0;
+        Block h{0, 0};
+        if (now.size < HEADER_SIZE) {
+            same = diskHdr_.size == 0;
+        } else if (!readAt(0, HEADER_SIZE, head) || !head.readInt32(magic) || !head.readInt32(h.offset) ||
+                   !head.readInt32(h.size)) {
+            return fail(std::string("its file cannot be read: ") + std::strerror(errno));
+        } else {
+            const bool none = diskHdr_.size == 0 && magic == 0 && h == Block{0, 0};
+            const bool written = diskHdr_.size > 0 && h == diskHdr_ && magic == magic_;
+            const bool tried = maybeHdr_.size > 0 && h == maybeHdr_ && magic == 1;
+            same = none || written || tried;
+        }
+    }
+    if (same)
+        return true;
+    lost_ = true;
+    return fail(CHANGED_TEXT);
+}
+
+ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true, true); }
+
+ArchiveFile_C::FileCheck ArchiveFile_C::check(bool header, bool place) {
+    if (opDepth_ == 0)
+        error_.clear();
+    if (!fileAsLeft(header))
+        return lost_ ? FileCheck::Changed : FileCheck::Unknown;
+    if (path_.empty() || !place)
+        return FileCheck::Ours;
+    vell::FileStamp there;
+    if (!vell::pathStamp(path_, &there)) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) {
+            error_ = "its file was moved or removed";
+            return FileCheck::Gone;
+        }
+        error_ = std::string("its file's place cannot be looked at: ") + std::strerror(e);
+        return FileCheck::Unknown;
+    }
+    if (!there.sameFile(stamp_)) {
+        error_ = "another file has taken its file's place";
+        return FileCheck::Replaced;
+    }
+    return FileCheck::Ours;
+}
+
+bool ArchiveFile_C::storeAnew() {
+    if (opDepth_ > 0 || fd_ < 0 || broken_)
+        return false;
+    const FileCheck check = checkFile();
+    if (check == FileCheck::Ours)
+        return true;
+    if (check != FileCheck::Replaced && check != FileCheck::Gone)
+        return false;
+    error_.clear();
+    if (vell::isHeld(path_.c_str())) {
+        error_ = "the file in its place is in use by another game";
+        return false;
+    }
+    const size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    std::string copyPath;
+    const int copy = vell::ioCreateUnique(folder, kNewFilePrefix, &copyPath);
+    if (copy < 0) {
+        error_ = std::string("a new file cannot be made for it: ") + std::strerror(errno);
+        return false;
+    }
+    if (!copyInto(copy) || std::rename(copyPath.c_str(), path_.c_str()) != 0) {
+        if (error_.empty())
+            error_ = std::string("its new file cannot be put in place: ") + std::strerror(errno);
+        vell::ioClose(copy);
+        std::remove(copyPath.c_str());
+        return false;
+    }
+    vell::ioClose(fd_);
+    fd_ = copy;
+    noteLeft();
+    return true;
+}
+
+bool ArchiveFile_C::copyInto(int copy) {
+    // The bytes as the archive left them: checked again once they are read.
+    MemStream_C bytes;
+    const long long size = stamp_.size;
+    if (size < 0 || size > INT32_MAX || !vell::ioSeek(fd_, 0) ||
+        !bytes.readFromFile(fd_, static_cast<uint32_t>(size))) {
+        error_ = std::string("its file cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!fileAsLeft())
+        return false;
+    if (!bytes.writeToFile(copy) || (durable_ && !vell::ioSync(copy))) {
+        error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    if (held_ && !vell::ioHold(copy)) {
+        error_ = "its new file cannot be held";
+        return false;
+    }
+    return true;
 }
 
 void ArchiveFile_C::noteWriteError() {
@@ -308,7 +463,15 @@ bool ArchiveFile_C::writeHeader(const Block& b) {
     head.writeInt32(1);
     head.writeInt32(b.offset);
     head.writeInt32(b.size);
-    return writeAt(0, head);
+    if (writeAt(0, head)) {
+        diskHdr_ = b;
+        magic_ = 1;
+        maybeHdr_ = Block{0, 0};
+        return true;
+    }
+    if (!writeRefused_)
+        maybeHdr_ = b;
+    return false;
 }
 
 bool ArchiveFile_C::writeRoot(int32_t notBelow) {
@@ -341,21 +504,27 @@ bool ArchiveFile_C::writeRoot(int32_t notBelow) {
     if (!writeAt(at, blob) || !flush())
         return false;
     Block fresh{at, static_cast<int32_t>(blob.size())};
-    if (!writeHeader(fresh) || !flush()) {
+    const bool written = writeHeader(fresh);
+    if (!written && writeRefused_)
+        return false; // nothing was written: the file is not the archive's
+    if (!written || !flush()) {
         // Put the old header back; when even that fails the file may hold
         // either header, so nothing more is written until it is reopened.
-        if (hdr_.size > 0 ? !(writeHeader(hdr_) && flush()) : !vell::ioTruncate(fd_, 0))
+        if (hdr_.size > 0 ? !(writeHeader(hdr_) && flush()) : !truncateTo(0))
             failed_ = true;
-        else if (hdr_.size == 0)
-            fileSize_ = 0;
         return false;
     }
     free_ = freeList;
     pending_.clear();
     endOfData_ = at;
     hdr_ = fresh;
-    if (fileSize_ > fresh.end() && vell::ioTruncate(fd_, fresh.end()))
-        fileSize_ = fresh.end();
+    if (fileSize_ > fresh.end()) {
+        // What lies past the root is nobody's; a file no longer the
+        // archive's keeps it.
+        const std::string kept = error_;
+        if (!truncateTo(fresh.end()))
+            error_ = kept;
+    }
     return true;
 }
 
@@ -378,7 +547,10 @@ bool ArchiveFile_C::recover() {
     // The working state is the one from before the operation that failed:
     // endOp put it back. Its root goes where neither header points.
     failed_ = false;
-    beginOp();
+    if (!beginOp()) {
+        failed_ = true;
+        return false;
+    }
     const bool ok = endOp(writeRoot(static_cast<int32_t>(end)));
     if (!ok)
         failed_ = true;
@@ -387,15 +559,21 @@ bool ArchiveFile_C::recover() {
 
 // ---------------------------------------------------------------- operations
 
-void ArchiveFile_C::beginOp() {
-    if (opDepth_++ > 0)
-        return;
+bool ArchiveFile_C::beginOp() {
+    if (opDepth_ > 0) {
+        ++opDepth_;
+        return true;
+    }
     error_.clear();
+    if (checkFile() != FileCheck::Ours)
+        return false;
+    opDepth_ = 1;
     touched_.clear();
     savedFree_ = free_;
     savedPending_ = pending_;
     savedEnd_ = endOfData_;
     savedHdr_ = hdr_;
+    return true;
 }
 
 void ArchiveFile_C::noteDir(ArchiveDir_C* dir) {

@@ -13,8 +13,16 @@
 // goes to space that the current tree does not use, is flushed, and only
 // then does the 12-byte header switch to it. Space freed by an operation is
 // reused only after that switch.
+//
+// The file may be changed from outside while the archive has it open (a
+// copy written over it, another file renamed into its place, the file moved
+// or removed), and the lock that a held archive takes stops none of that.
+// The archive keeps the path it was opened at and the stamp of its file as
+// it last left it (which file, its size, its time of change and its
+// header), and writes nothing into a file that is not its own any more.
 #pragma once
 #include "core/ArchiveDir.h"
+#include "platform/FileIO.h"
 
 #include <memory>
 #include <string>
@@ -50,8 +58,9 @@ public:
 
     bool isOpen() const { return fd_ >= 0 && !broken_; }
     // Why the archive could not be opened; once open, why the last change
-    // that failed on a write failed ("its file cannot be written: ..."),
-    // empty when that change failed for another reason.
+    // that failed on a write failed ("its file cannot be written: ...", or
+    // the file was not its own: checkFile), empty when that change failed
+    // for another reason.
     const std::string& errorText() const { return error_; }
     // True after a write failed in a way that could not be undone on disk
     // (the header's, and then its restore): the file may hold the header
@@ -70,6 +79,49 @@ public:
 
     // Whether each save is flushed to the disk (fsync); on by default.
     void setDurable(bool durable) { durable_ = durable; }
+
+    // --- the file under the archive ------------------------------------------
+    // The prefix of the name of a new archive file made beside the one it is
+    // to take the place of (a quest's name has no '.'); a program killed
+    // before the rename leaves it behind (vell::removeLeftovers).
+    static constexpr const char* kNewFilePrefix = ".new-quest-";
+
+    enum class FileCheck {
+        Ours,      // the file is as the archive last left it, at its path
+        Replaced,  // as left, but the path names another file now
+        Gone,      // as left, but the path names no file (moved or removed)
+        Changed,   // the file itself is not as the archive left it
+        Unknown,   // the file or its place cannot be looked at (an I/O error)
+    };
+    // Whether the file is still the archive's: the file it has open is as it
+    // last left it (the same size, time of change and header), and the path
+    // it was opened at (unless dropped) names that file. Anything but Ours
+    // puts the reason in errorText(). Changed is for good: what the archive
+    // knew of its file is gone, so from then on it reads nothing from the
+    // file (load gives null, a directory not yet read is broken) and writes
+    // nothing into it, whatever the file holds later.
+    // Every change (store, remove, openDir making a directory, commit,
+    // rollback, recover) checks first, and again right before each of its
+    // writes: that the file is as left (its header aside, which the time
+    // of change covers) and, before the header's write, the file's place.
+    // Anything but Ours fails the change (false, as a failed write does)
+    // with nothing more written, and the archive as before it. A read checks
+    // that the file is as left. What no check can see: a change made between
+    // a check and the write right after it (a few system calls), and one
+    // that leaves the size, time of change and header as they were.
+    FileCheck checkFile();
+    // After Replaced or Gone: puts a copy of the file as the archive left it
+    // (its working state, changes not yet committed included) at its path,
+    // in place of the file there now, which is lost; the archive works on
+    // the copy from then on, held when it was opened held. True then, and
+    // when the file was its own still. False, with nothing at the path
+    // changed, when the file Changed, another game holds the file at the
+    // path, no path is kept, or the copy cannot be made (the reason in
+    // errorText()).
+    bool storeAnew();
+    // The file has no path to keep (a private copy, removed once opened):
+    // only the file itself is checked from now on.
+    void dropPath() { path_.clear(); }
 
     // Inspection (tests, tools).
     const std::vector<Block>& freeBlocks() const { return free_; }
@@ -96,19 +148,46 @@ private:
     int32_t allocate(int32_t n);
     static void addFree(std::vector<Block>& list, Block b);
     void release(int32_t offset, int32_t size);
+    // Checks that the file is its own (see checkFile), then writes; false
+    // with writeRefused_ set when the check refused.
     bool writeAt(int32_t offset, const MemStream_C& bytes);
+    bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
     bool flush();
+    // The file is as the archive last left it (its stamp, and with header
+    // set its header too); sets lost_ when it is not.
+    bool fileAsLeft(bool header = true);
+    // checkFile, with or without comparing the header and looking at the
+    // file's place.
+    FileCheck check(bool header, bool place);
+    // The stamp of the file as it is now, after a write of the archive's.
+    void noteLeft();
+    // Writes the file's bytes, as the archive left them, into `copy`
+    // (flushed, and held when the archive is).
+    bool copyInto(int copy);
     // Keeps errno's text as the reason of the operation under way.
     void noteWriteError();
 
-    // Operations: the outermost one puts everything back when it fails.
-    void beginOp();
+    // Operations: the outermost one puts everything back when it fails. It
+    // begins only on a file that is the archive's own (false: nothing to
+    // end, the reason in errorText()).
+    bool beginOp();
     bool endOp(bool ok);
     void noteDir(ArchiveDir_C* dir);
-    bool canWrite() const { return isOpen() && !failed_; }
+    bool canWrite() const { return isOpen() && !failed_ && !lost_; }
 
     int fd_ = -1;
+    std::string path_;
+    bool held_ = false;
+    // The file as the archive last left it, and its header: the one written
+    // or read last, and after a header write that failed, the other one the
+    // file may hold (size 0: none).
+    vell::FileStamp stamp_;
+    int32_t magic_ = 1;
+    Block diskHdr_{0, 0};
+    Block maybeHdr_{0, 0};
+    bool lost_ = false;
+    bool writeRefused_ = false;
     std::string error_;
     bool failed_ = false;
     bool durable_ = true;

@@ -207,12 +207,26 @@ int urLineY(const CommonInterface_C& text, int n)
     return n > 0 ? text.getURTop() - n * lh : text.getURBottom() - n * lh;
 }
 
-void messageBox(const MessageBoxHost_S& host, const char* text, void (*redraw)())
+namespace {
+
+// One answer of a box: its text on a pane line (0: the bottom one) and its
+// key.
+struct BoxAnswer_S {
+    int line;
+    const char* text;
+    SDLKey key;
+};
+
+// The box: the text over the caller's picture and the answers under it,
+// until one of their keys (or ESC, the last answer's) is pressed; that key.
+SDLKey paneBox(const MessageBoxHost_S& host, const char* text, void (*redraw)(),
+               std::initializer_list<BoxAnswer_S> answers)
 {
     CommonInterface_C* ci = host.text;
     if (!ci)
-        return;
+        return SDLK_ESCAPE;
     int state = 1;
+    SDLKey chosen = SDLK_ESCAPE;
     auto display = [&] {
         if (host.regions) {
             host.regions->clear();
@@ -228,17 +242,24 @@ void messageBox(const MessageBoxHost_S& host, const char* text, void (*redraw)()
             host.drawCharText();
         glColor3f(0, 0, 0);
         ci->printFormat(ci->getURLeft(), urLineY(*ci, 2), text ? text : "", ci->getURRight());
-        glColor3f(0, 0, 0);
-        const int y0 = urLineY(*ci, 0);
-        ci->printStr(ci->getURLeft(), y0, "(SPACE) to Continue");
-        if (host.regions)
-            host.regions->addRegion(ci->getURLeft(), ci->getHeight() - y0 - ci->getLineHeight(),
-                                    ci->getURRight() - ci->getURLeft(), ci->getLineHeight(), SDLK_SPACE, 1);
+        for (const BoxAnswer_S& a : answers) {
+            glColor3f(0, 0, 0);
+            const int y = urLineY(*ci, a.line);
+            ci->printStr(ci->getURLeft(), y, a.text);
+            if (host.regions)
+                host.regions->addRegion(ci->getURLeft(), ci->getHeight() - y - ci->getLineHeight(),
+                                        ci->getURRight() - ci->getURLeft(), ci->getLineHeight(), a.key, 1);
+        }
     };
     ModalLoop_C loop(state,
                      [&](const SDL_keysym& k) {
-                         if (k.sym == SDLK_SPACE || k.sym == SDLK_ESCAPE)
-                             state = 0;
+                         const SDLKey key = k.sym == SDLK_ESCAPE ? (answers.end() - 1)->key : k.sym;
+                         for (const BoxAnswer_S& a : answers) {
+                             if (key == a.key) {
+                                 chosen = key;
+                                 state = 0;
+                             }
+                         }
                      },
                      display);
     loop.setMouse(host.regions);
@@ -249,4 +270,17 @@ void messageBox(const MessageBoxHost_S& host, const char* text, void (*redraw)()
     // among them: the screen under it is asked for again.
     if (!vell::quitRequested())
         vell::pushRedraw();
+    return chosen;
+}
+
+} // namespace
+
+void messageBox(const MessageBoxHost_S& host, const char* text, void (*redraw)())
+{
+    paneBox(host, text, redraw, {{0, "(SPACE) to Continue", SDLK_SPACE}});
+}
+
+bool questionBox(const MessageBoxHost_S& host, const char* text, void (*redraw)())
+{
+    return paneBox(host, text, redraw, {{-1, "(Y)es", SDLKey('y')}, {0, "(N)o", SDLKey('n')}}) == SDLKey('y');
 }

@@ -5,7 +5,7 @@
 // lines), and it never scrolls.
 //
 // messageBox: the modal message of the main screen that waits for SPACE (or
-// ESC).
+// ESC); questionBox: the same, asking yes or no.
 //
 // Coordinates: left/right x, top/bottom GL y; a negative value takes the
 // upper-right pane's (left 730, right 980, top 675 = its first text line,
@@ -87,3 +87,7 @@ int urLineY(const CommonInterface_C& text, int n);
 // waits until SPACE or ESC is pressed. Then asks for a redraw, so that the
 // screen under the box is drawn again.
 void messageBox(const MessageBoxHost_S& host, const char* text, void (*redraw)());
+// The same box asking a question: "(Y)es" on line -1 and "(N)o" on line 0;
+// true once 'y' is pressed, false for 'n' or ESC (and when the game is
+// closed while it stands).
+bool questionBox(const MessageBoxHost_S& host, const char* text, void (*redraw)());

@@ -4,6 +4,9 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
@@ -114,6 +117,67 @@ long ioFileSize(int fd) {
     if (::fstat(fd, &st) != 0)
         return -1;
     return static_cast<long>(st.st_size);
+}
+
+namespace {
+FileStamp stampOf(const struct stat& st) {
+    FileStamp s;
+    s.device = static_cast<unsigned long long>(st.st_dev);
+    s.inode = static_cast<unsigned long long>(st.st_ino);
+    s.size = static_cast<long long>(st.st_size);
+    s.changedSec = static_cast<long long>(st.st_mtim.tv_sec);
+    s.changedNsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    return s;
+}
+
+// The process id in a name made by ioCreateUnique (prefix, id, '-', number);
+// -1 for any other name.
+long creatorOf(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return -1;
+    const size_t dash = name.find('-', prefix.size());
+    auto digits = [&name](size_t from, size_t to) {
+        if (from >= to || to - from > 18)
+            return false;
+        for (size_t i = from; i < to; ++i)
+            if (name[i] < '0' || name[i] > '9')
+                return false;
+        return true;
+    };
+    if (dash == std::string::npos || !digits(prefix.size(), dash) || !digits(dash + 1, name.size()))
+        return -1;
+    return std::stol(name.substr(prefix.size(), dash - prefix.size()));
+}
+} // namespace
+
+bool ioStamp(int fd, FileStamp* out) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    *out = stampOf(st);
+    return true;
+}
+
+bool pathStamp(const std::string& path, FileStamp* out) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    *out = stampOf(st);
+    return true;
+}
+
+int removeLeftovers(const std::string& folder, const std::string& prefix) {
+    int removed = 0;
+    for (const DirEntry& e : listDir(folder)) {
+        const long pid = e.isDir ? -1 : creatorOf(e.name, prefix);
+        if (pid <= 0 || pid == ::getpid() || pid > INT_MAX)
+            continue;
+        // Gone: no process has the id (one that may not be signalled runs).
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+            std::remove((folder + "/" + e.name).c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void setWriteHook(WriteHook hook) { writeHook = std::move(hook); }

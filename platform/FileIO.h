@@ -19,6 +19,11 @@ int ioOpen(const char* path, bool truncate);
 // and a number that no file there has yet: never an existing file. Its path
 // goes to *path; -1 (errno set) when none can be made.
 int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path);
+// Removes the files of the folder that ioCreateUnique made with that prefix
+// for a process that no longer runs (one killed before it renamed or
+// removed its file); the files of a running process, this one's included,
+// and every other name stay. The number removed.
+int removeLeftovers(const std::string& folder, const std::string& prefix);
 int ioClose(int fd);
 // Takes the advisory lock that marks an open file as held by this open
 // (another open of the file, in this program or another, cannot take it
@@ -36,6 +41,25 @@ bool ioSync(int fd);
 bool ioTruncate(int fd, long size);
 // Size of the open file, -1 on failure.
 long ioFileSize(int fd);
+
+// What tells one state of a file from another: which file it is (device and
+// inode), its size and the time of its last change, to the nanosecond as
+// the file system keeps it. Every write changes the time.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = -1;
+    long long changedSec = 0, changedNsec = 0;
+
+    bool sameFile(const FileStamp& o) const { return device == o.device && inode == o.inode; }
+    bool operator==(const FileStamp& o) const {
+        return sameFile(o) && size == o.size && changedSec == o.changedSec && changedNsec == o.changedNsec;
+    }
+};
+// The stamp of the open file; false (errno set) when it cannot be had.
+bool ioStamp(int fd, FileStamp* out);
+// The stamp of the file that the path names now (its links followed);
+// false (errno set, ENOENT when there is none) when it cannot be had.
+bool pathStamp(const std::string& path, FileStamp* out);
 
 // Tests: called before each write with (descriptor, bytes asked); it returns
 // the number of bytes to let through (n for all, fewer for a short write, -1

@@ -1,6 +1,7 @@
 #include "screens/TitleMenu.h"
 
 #include "audio/MasterAudio.h"
+#include "core/ArchiveFile.h"
 #include "core/DirIter.h"
 #include "core/GameConfig.h"
 #include "core/ModalLoop.h"
@@ -27,7 +28,7 @@ constexpr const char* kMenuMusic = "pics/intro/credits.ogg";
 constexpr int kCopyBufferBytes = 2048;
 // The template's copy is made under a name no quest can have (a quest's
 // name has no '.') and no file of the save folder has yet.
-constexpr const char* kCopyPrefix = ".new-quest-";
+constexpr const char* kCopyPrefix = ArchiveFile_C::kNewFilePrefix;
 
 // Layout in the 1024 x 768 design space.
 constexpr int kLeftX = 400;
@@ -82,6 +83,8 @@ TitleMenu_C::TitleMenu_C(int screenWidth, int screenHeight)
     saveFolder_ = getBaseDir();
     saveFolder_ += "/savegame";
     vell::ensureDir(saveFolder_.c_str());
+    // Copies that a game killed while it made a quest left behind.
+    vell::removeLeftovers(saveFolder_.c_str(), kCopyPrefix);
 }
 
 TitleMenu_C::~TitleMenu_C() {

@@ -269,8 +269,11 @@ bool Interface_C::loadQuest(const char* path)
             return fail("its file is read-only and " + error);
     }
     std::unique_ptr<ArchiveFile_C> archive = ArchiveFile_C::open(opened, false, &error, true);   // held while in play
-    if (readOnly_)
+    if (readOnly_) {
         std::remove(opened.c_str());
+        if (archive)
+            archive->dropPath();
+    }
     if (!archive) {
         return fail(error.empty() ? "its file cannot be opened" : withoutPath(withoutPath(error, path), opened.c_str()));
     }
@@ -362,9 +365,10 @@ void Interface_C::numberItemsAfterParty()
     currentWorld_->skipItemSerialsThrough(highest);
 }
 
-bool Interface_C::save()
+bool Interface_C::save(StoreAnew anew)
 {
     saveError_.clear();
+    bool told = false;   // the player has read why already
     std::string waiting;
     // The archive's own reason, when a write of it failed.
     auto because = [](const std::string& what) {
@@ -376,6 +380,8 @@ bool Interface_C::save()
     } else if (readOnly_ || vell::isReadOnlyFile(questPath_)) {
         // Marked read-only since it was loaded, too: its owner's mark holds.
         saveError_ = "the quest's file is read-only";
+    } else if (!questFileIsOurs(anew, &told)) {
+        // Nothing was written: saveError_ says why.
     } else if (!saveFile->recover()) {
         // A write that failed earlier left the archive refusing changes; its
         // last commit and every change since are intact, and it takes
@@ -399,8 +405,55 @@ bool Interface_C::save()
         return true;
 
     std::fprintf(stderr, "ERROR: Could not save the game: %s\n", saveError_.c_str());
-    showMessage("#4The game could not be saved!#0 (" + saveError_ + ")");
+    if (!told)
+        showMessage("#4The game could not be saved!#0 (" + saveError_ + ")");
     return false;
+}
+
+bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
+{
+    using Check = ArchiveFile_C::FileCheck;
+    const Check check = saveFile->checkFile();
+    switch (check) {
+    case Check::Ours:
+        return true;
+    case Check::Changed:
+        // The game's records of the hall, the maps and the shops were in
+        // that file: the quest as a whole is nowhere any more.
+        saveError_ = "the quest's file was changed by another program since the game last wrote it, and nothing "
+                     "was written into it; the quest cannot be stored anew, for the adventurers of the hall, the "
+                     "maps and the shops that the game kept in that file are gone";
+        return false;
+    case Check::Unknown:
+        saveError_ = "whether the quest's file is still its own cannot be told (" + saveFile->errorText() + ")";
+        return false;
+    case Check::Replaced:
+        saveError_ = "another program put another file in the place of the quest's file since the game last "
+                     "wrote it, and nothing was written into either";
+        break;
+    case Check::Gone:
+        saveError_ = "the quest's file was moved or removed by another program since the game last wrote it, "
+                     "and nothing was written into it";
+        break;
+    }
+    const size_t slash = questPath_.rfind('/');
+    const std::string name = slash == std::string::npos ? questPath_ : questPath_.substr(slash + 1);
+    bool yes = anew == StoreAnew::Yes;
+    if (anew == StoreAnew::Ask && canShowBox()) {
+        *told = true;
+        yes = askPlayer("#4The game could not be saved!#0 (" + saveError_ + ".)  Store the whole quest anew as " +
+                        name + (check == Check::Replaced ? ", in place of the file there now, which is then lost?"
+                                                         : "?"));
+    }
+    if (!yes)
+        return false;
+    if (!saveFile->storeAnew()) {
+        saveError_ = "the quest could not be stored anew: " + saveFile->errorText();
+        *told = false;
+        return false;
+    }
+    saveError_.clear();
+    return true;
 }
 
 namespace {
@@ -414,18 +467,33 @@ void drawMainScreenBehind()
 }
 } // namespace
 
+bool Interface_C::canShowBox() const
+{
+    return initDone_ && SDL_GetVideoSurface() && !vell::quitRequested();
+}
+
 void Interface_C::showMessage(const std::string& msg)
 {
     lastMessage_ = msg;
-    if (!initDone_ || !SDL_GetVideoSurface() || vell::quitRequested())
-        return;
+    if (canShowBox())
+        messageBox(boxHost(), msg.c_str(), this == &iface ? drawMainScreenBehind : nullptr);
+}
+
+bool Interface_C::askPlayer(const std::string& question)
+{
+    lastMessage_ = question;
+    return canShowBox() && questionBox(boxHost(), question.c_str(), this == &iface ? drawMainScreenBehind : nullptr);
+}
+
+MessageBoxHost_S Interface_C::boxHost()
+{
     MessageBoxHost_S host;
     host.text = &text();
     host.regions = mouseRegions_.get();
     host.clearUR = [this](bool force) { clearUR(force); };
     host.drawCharText = [this] { drawCharText(); };
     host.drawBackground = [this] { drawBackground(); };
-    messageBox(host, msg.c_str(), this == &iface ? drawMainScreenBehind : nullptr);
+    return host;
 }
 
 bool Interface_C::start()

@@ -32,6 +32,7 @@ class ra2dGameWorld;
 class bl3dCharacter;
 class WorldRulesEnv_C;
 struct EventParams_S;
+struct MessageBoxHost_S;
 
 // The open save archive of the quest in play; null when none is open.
 extern ArchiveFile_C* saveFile;
@@ -80,7 +81,14 @@ public:
     // failed write left refusing changes is recovered first, with all it
     // held. A failure, or a quest whose file is read-only, is shown to the
     // player with its reason (and on the error stream) and gives false.
-    bool save();
+    // Nothing is written into a quest's file that another program changed
+    // since the game last wrote it (the player is told so); when another
+    // file took its place, or it was moved or removed, the quest can be
+    // stored anew under its name (anew: the player is asked, and without a
+    // window the answer is no; or the answer is given), in place of the
+    // file there, with everything the archive held.
+    enum class StoreAnew { Ask, Yes, No };
+    bool save(StoreAnew anew = StoreAnew::Ask);
     void fini();
 
     // --- the loop's parts ----------------------------------------------------
@@ -183,6 +191,9 @@ public:
     // Shows a message over the main screen and waits for SPACE or ESC
     // (nothing is drawn before init or without a window).
     void showMessage(const std::string& msg);
+    // Asks a question over the main screen: true for (Y)es. Without a
+    // window (before init) nothing is asked and the answer is no.
+    bool askPlayer(const std::string& question);
     // The last message shown by the interface.
     const std::string& lastMessage() const { return lastMessage_; }
     // How many times the whole party has fallen and been taken to the Hall
@@ -224,6 +235,13 @@ private:
     void dropQuest();
     void numberItemsAfterParty();
     bool loadQuest(const char* path);
+    // Whether the archive's file is still the quest's file; when not, why
+    // (in saveError_), and, when it can be and the answer is yes, the quest
+    // is stored anew in its place. *told: the player has read why.
+    bool questFileIsOurs(StoreAnew anew, bool* told);
+    bool canShowBox() const;
+    // What a message or question box needs of the main screen.
+    MessageBoxHost_S boxHost();
     void setupGL();
     void freePictures();
 

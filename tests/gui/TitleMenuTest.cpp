@@ -11,7 +11,10 @@
 #include <fcntl.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cstdio>
@@ -510,4 +513,43 @@ TEST_F(TitleMenuTest, NewGameLeavesAQuestInUseByAnotherGame) {
     ::close(fd);
     EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The quest is in use by another game.");
     EXPECT_EQ(readFile("savegame/HELD"), "progress");
+}
+
+// Copies of the template that a game killed during New Game left in the
+// save folder go when the menu is made; the copies of a game that runs
+// (this one's, another's) stay, and so does every other name.
+TEST_F(TitleMenuTest, CopiesLeftByAGameThatIsGoneAreRemoved) {
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string goneId = std::to_string(gone);
+    const std::string kept[] = {
+        ".new-quest-" + std::to_string(::getpid()) + "-0",
+        ".new-quest-" + std::to_string(running) + "-3",
+        ".new-quest-" + goneId,
+        ".new-quest-" + goneId + "-1x",
+        "HERO.new",
+        "HERO",
+    };
+    const std::string removed[] = {".new-quest-" + goneId + "-0", ".new-quest-" + goneId + "-17"};
+    for (const std::string& name : kept)
+        writeFile("savegame/" + name, "kept");
+    for (const std::string& name : removed)
+        writeFile("savegame/" + name, "a half copy");
+
+    TitleMenu_C menu(1024, 768);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    for (const std::string& name : kept)
+        EXPECT_EQ(readFile("savegame/" + name), "kept") << name;
+    for (const std::string& name : removed)
+        EXPECT_FALSE(exists("savegame/" + name)) << name;
 }

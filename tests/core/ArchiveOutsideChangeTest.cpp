@@ -1,0 +1,315 @@
+// The save archive's file changed from outside while the archive has it
+// open: a copy written over it, a byte of it changed, another file renamed
+// into its place, the file moved away or removed. No change of the archive
+// writes into a file that is no longer its own, whatever the change; the
+// file put there stays as it was put, byte for byte, and the archive says
+// why. A file that is still as the archive left it (only its place was
+// taken) can be stored anew at its path, with all the archive held.
+#include "ArchiveTestUtil.h"
+
+#include "platform/FileIO.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace archtest;
+
+namespace {
+
+using Check = ArchiveFile_C::FileCheck;
+
+// The bytes another program puts there: another archive, of its own.
+std::string otherArchive(const std::string& scratch) {
+    {
+        auto o = reopen(scratch);
+        o->store(BytesRec_C("other", "from elsewhere"));
+        o->commit();
+    }
+    std::string bytes = readFile(scratch);
+    std::remove(scratch.c_str());
+    return bytes;
+}
+
+class ArchiveOutsideChangeTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        registerBytes();
+        path = tempPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::remove(path.c_str());
+        other = otherArchive(path + ".other");
+    }
+    void TearDown() override {
+        vell::setWriteHook(nullptr);
+        for (const std::string& p : {path, path + ".moved", path + ".put"})
+            std::remove(p.c_str());
+    }
+
+    // An archive in play: a committed record in "hall", and one stored in
+    // "map" since the commit.
+    std::unique_ptr<ArchiveFile_C> inPlay(bool hold = false) {
+        std::string err;
+        auto a = ArchiveFile_C::open(path, false, &err, hold);
+        EXPECT_TRUE(a) << err;
+        if (!a)
+            return a;
+        a->setDurable(false);
+        EXPECT_TRUE(a->openDir("hall")->store(BytesRec_C("Bran", "a knight")));
+        EXPECT_TRUE(a->commit());
+        EXPECT_TRUE(a->openDir("map")->store(BytesRec_C("town", "seen")));
+        return a;
+    }
+
+    std::string loadBytes(ArchiveDir_C& dir, const char* name) {
+        auto r = dir.load(name);
+        auto* b = dynamic_cast<BytesRec_C*>(r.get());
+        return b ? b->bytes() : std::string("<none>");
+    }
+
+    // Another file renamed into the archive's place, as editors and sync
+    // tools replace a file.
+    void putInPlace(const std::string& bytes) {
+        writeFile(path + ".put", bytes);
+        ASSERT_EQ(std::rename((path + ".put").c_str(), path.c_str()), 0);
+    }
+
+    std::string path;
+    std::string other;
+};
+
+// What another program does to the file, and what the archive then finds.
+struct OutsideChange {
+    const char* name;
+    std::function<void(ArchiveOutsideChangeTest&)> make;
+    Check found;
+    const char* reason;
+    bool atPath;   // a file is at the path afterwards
+};
+
+std::vector<OutsideChange> outsideChanges() {
+    return {
+        {"a copy written over it", [](ArchiveOutsideChangeTest& t) { writeFile(t.path, t.other); }, Check::Changed,
+         "its file was changed since the archive last wrote it", true},
+        {"one byte of a record changed, its size and header kept",
+         [](ArchiveOutsideChangeTest& t) {
+             const int fd = ::open(t.path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::pwrite(fd, "K", 1, 12), 1);
+             // Later than the archive's last write, whatever the clock's grain.
+             struct stat st;
+             ASSERT_EQ(::fstat(fd, &st), 0);
+             const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 2, st.st_mtim.tv_nsec}};
+             ASSERT_EQ(::futimens(fd, times), 0);
+             ::close(fd);
+         },
+         Check::Changed, "its file was changed since the archive last wrote it", true},
+        {"another file renamed into its place", [](ArchiveOutsideChangeTest& t) { t.putInPlace(t.other); },
+         Check::Replaced, "another file has taken its file's place", true},
+        {"moved away",
+         [](ArchiveOutsideChangeTest& t) {
+             ASSERT_EQ(std::rename(t.path.c_str(), (t.path + ".moved").c_str()), 0);
+         },
+         Check::Gone, "its file was moved or removed", false},
+        {"removed", [](ArchiveOutsideChangeTest& t) { ASSERT_EQ(std::remove(t.path.c_str()), 0); }, Check::Gone,
+         "its file was moved or removed", false},
+    };
+}
+
+// Every change of the archive, as its callers make them (a save stores and
+// commits; play stores shops and adventurers and makes directories; a load
+// rolls back).
+struct Change {
+    const char* name;
+    std::function<bool(ArchiveFile_C&)> run;
+};
+
+std::vector<Change> changes() {
+    return {
+        {"store in a directory", [](ArchiveFile_C& a) { return a.openDir("hall")->store(BytesRec_C("Ysolde", "x")); }},
+        {"store in the root", [](ArchiveFile_C& a) { return a.store(BytesRec_C("top", "y")); }},
+        {"remove",
+         [](ArchiveFile_C& a) {
+             DirHandle_C hall = a.openDir("hall");
+             return hall->hasEntry("Bran") && hall->remove("Bran") >= 0;
+         }},
+        {"make a directory", [](ArchiveFile_C& a) { return !a.openDir("shop")->isBroken(); }},
+        {"commit", [](ArchiveFile_C& a) { return a.commit(); }},
+        {"rollback", [](ArchiveFile_C& a) { return a.rollback(); }},
+    };
+}
+
+// Whatever another program did to the file, no change of the archive writes
+// a byte into the file at its path nor (when only its place was taken) into
+// its own file; each says why it failed. The file the archive left is read
+// on as long as it is as left; one changed is not read from again, even
+// once its old bytes are back.
+TEST_F(ArchiveOutsideChangeTest, NoChangeWritesIntoAFileChangedFromOutside) {
+    for (const OutsideChange& outside : outsideChanges()) {
+        for (const Change& change : changes()) {
+            SCOPED_TRACE(std::string(outside.name) + ", then " + change.name);
+            TearDown();
+            auto a = inPlay();
+            ASSERT_TRUE(a);
+            const std::string left = readFile(path);
+            outside.make(*this);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string atPath = outside.atPath ? readFile(path) : "";
+
+            EXPECT_FALSE(change.run(*a));
+            EXPECT_EQ(a->errorText(), outside.reason);
+            EXPECT_EQ(a->checkFile(), outside.found);
+            EXPECT_EQ(a->errorText(), outside.reason);
+            if (outside.atPath) {
+                EXPECT_TRUE(readFile(path) == atPath) << "the file put there was written";
+            } else {
+                EXPECT_NE(::access(path.c_str(), F_OK), 0) << "a file was made at the path";
+            }
+            if (outside.found == Check::Changed) {
+                EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "<none>");
+                // Its old bytes back do not make it the archive's again.
+                writeFile(path, left);
+                EXPECT_EQ(a->checkFile(), Check::Changed);
+                EXPECT_FALSE(a->store(BytesRec_C("top", "y")));
+                EXPECT_TRUE(readFile(path) == left);
+            } else {
+                EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "a knight");
+                EXPECT_EQ(loadBytes(*a->openDir("map"), "town"), "seen");
+                if (::access((path + ".moved").c_str(), F_OK) == 0) {
+                    EXPECT_TRUE(readFile(path + ".moved") == left) << "the archive's own file was written";
+                }
+            }
+        }
+    }
+}
+
+// The file is put back in its place (renamed back): it is the archive's
+// again, and takes changes as before.
+TEST_F(ArchiveOutsideChangeTest, AFileMovedBackIsTheArchivesAgain) {
+    auto a = inPlay();
+    ASSERT_TRUE(a);
+    ASSERT_EQ(std::rename(path.c_str(), (path + ".moved").c_str()), 0);
+    EXPECT_FALSE(a->commit());
+    ASSERT_EQ(std::rename((path + ".moved").c_str(), path.c_str()), 0);
+    EXPECT_EQ(a->checkFile(), Check::Ours);
+    ASSERT_TRUE(a->commit()) << a->errorText();
+    a.reset();
+    auto again = reopen(path);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->hasChanges());
+    EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
+}
+
+// Stored anew: the file at the path opens to what the archive held (the
+// change since the commit included, and a rollback still gives the
+// commit), the file that was put there is gone, and the archive takes
+// changes again, into its new file, held as the old one was. A file moved
+// away stays as the archive left it.
+TEST_F(ArchiveOutsideChangeTest, StoredAnewInPlaceOfAFileThatTookItsPlace) {
+    for (const OutsideChange& outside : outsideChanges()) {
+        if (outside.found == Check::Changed)
+            continue;
+        SCOPED_TRACE(outside.name);
+        TearDown();
+        auto a = inPlay(true);
+        ASSERT_TRUE(a);
+        const std::string left = readFile(path);
+        outside.make(*this);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(a->commit());
+
+        ASSERT_TRUE(a->storeAnew()) << a->errorText();
+        EXPECT_EQ(a->checkFile(), Check::Ours);
+        EXPECT_TRUE(vell::isHeld(path.c_str()));
+        EXPECT_TRUE(readFile(path) == left);
+        if (::access((path + ".moved").c_str(), F_OK) == 0) {
+            EXPECT_TRUE(readFile(path + ".moved") == left);
+        }
+        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")));
+        ASSERT_TRUE(a->commit()) << a->errorText();
+        a.reset();
+        auto again = reopen(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Ysolde"), "a novice");
+        EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
+        EXPECT_EQ(again->getEntryCount(), 2) << "hall and map, and nothing of the file put there";
+        // No copy is left beside it.
+        for (const vell::DirEntry& e : vell::listDir(::testing::TempDir()))
+            EXPECT_NE(e.name.rfind(ArchiveFile_C::kNewFilePrefix, 0), 0u) << e.name;
+    }
+}
+
+// Never stored anew: over a file that another game holds, nor from a file
+// that was itself changed (what it held is gone). Nothing at the path
+// changes.
+TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromAChangedOne) {
+    {
+        auto a = inPlay();
+        ASSERT_TRUE(a);
+        putInPlace(other);
+        std::string err;
+        auto holder = ArchiveFile_C::open(path, false, &err, true);
+        ASSERT_TRUE(holder) << err;
+        EXPECT_FALSE(a->storeAnew());
+        EXPECT_EQ(a->errorText(), "the file in its place is in use by another game");
+        EXPECT_TRUE(readFile(path) == other);
+    }
+    TearDown();
+    auto a = inPlay();
+    ASSERT_TRUE(a);
+    writeFile(path, other);
+    EXPECT_FALSE(a->storeAnew());
+    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
+    EXPECT_TRUE(readFile(path) == other);
+}
+
+// The file is checked again right before each write, not only when a
+// change begins: another file renamed into its place during any write of a
+// save (a store, then the commit) stays as it was put there, and the save
+// fails at the next write. The writes made until then went into the
+// archive's own file, which opens to the state before the save or after
+// it. Only a change during the save's last write (the header's, after its
+// check) leaves the save done in a file no longer at the path.
+TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto) {
+    int writes = 0;
+    {
+        auto a = inPlay();
+        ASSERT_TRUE(a);
+        vell::setWriteHook([&writes](int, size_t n) -> long {
+            ++writes;
+            return long(n);
+        });
+        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit());
+        vell::setWriteHook(nullptr);
+    }
+    ASSERT_GT(writes, 3);
+    for (int at = 1; at <= writes; ++at) {
+        SCOPED_TRACE("replaced at write " + std::to_string(at));
+        TearDown();
+        auto a = inPlay();
+        ASSERT_TRUE(a);
+        // The archive's own file, kept under a name of its own by a hard link.
+        ASSERT_EQ(::link(path.c_str(), (path + ".moved").c_str()), 0);
+        int n = 0;
+        vell::setWriteHook([&](int, size_t size) -> long {
+            if (++n == at)
+                putInPlace(other);
+            return long(size);
+        });
+        const bool saved = a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit();
+        vell::setWriteHook(nullptr);
+        EXPECT_EQ(saved, at == writes);
+        EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
+        EXPECT_EQ(a->checkFile(), Check::Replaced);
+        a.reset();
+        auto own = reopen(path + ".moved");
+        ASSERT_TRUE(own);
+        const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
+        EXPECT_TRUE(saved ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
+    }
+}
+
+} // namespace

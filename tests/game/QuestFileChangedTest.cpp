@@ -1,0 +1,141 @@
+// Whole-program runs of a quest whose file another program changes while
+// it is played: a backup copied back over it, or another file renamed into
+// its place (as editors and sync tools replace files). The save that
+// follows writes nothing into the file put there and tells the player why;
+// when the file was replaced, the player may store the quest anew in its
+// place.
+#include "RunGame.h"
+
+#include "platform/Files.h"
+
+using namespace rungame;
+
+namespace {
+
+// Red text in the upper part of the text pane (a warning's first words).
+int paneRed(const Shot& s)
+{
+    return s.count(730, 60, 250, 140, [](int r, int g, int b) { return r >= 50 && g < 80 && r > g + 35 && r > b + 35; });
+}
+
+class QuestFileChangedTest : public RunGameTest {
+protected:
+    // The street with the whole party and nothing in the text pane.
+    static bool onStreet(const Shot& s) { return questView(s, kParty) && paneText(s) < 50; }
+    // The street behind a failed save's word: its red first words in the
+    // text pane.
+    static bool toldOnStreet(const Shot& s)
+    {
+        return frameShown(s) && viewLit(s) && rosterRows(s) == kParty && paneText(s) > 100 && paneRed(s) > 20;
+    }
+
+    std::string quest() const { return dir_ + "/savegame/AB1"; }
+    std::string questTemplate() const { return readFile(dir_ + "/data/savegame.dat"); }
+
+    std::vector<std::string> saveFolder() const
+    {
+        std::vector<std::string> names;
+        for (const vell::DirEntry& e : vell::listDir(dir_ + "/savegame"))
+            names.push_back(e.name);
+        return names;
+    }
+
+    // A new quest AB1, saved on the street. Then `change` (a shell command,
+    // run in the game folder) changes its file, the party takes a step and
+    // the player saves: the game tells why it could not (kept in `shot`).
+    // The file as the change left it in *put.
+    void saveAfter(const std::string& change, Shot& shot, std::string* put)
+    {
+        newQuest("a b 1");
+        ASSERT_FALSE(HasFatalFailure());
+        ventureForth(kParty, shot);
+        ASSERT_FALSE(HasFatalFailure());
+        save(shot, onStreet, "on the street");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(savedWorld(quest()).ok) << "the quest was not saved";
+
+        ASSERT_EQ(shell("cd '" + dir_ + "' && " + change), 0) << change;
+        *put = readFile(quest());
+        ASSERT_TRUE(*put == questTemplate());
+        pressAllUntilChanged(shot, {"Right", "Up"}, "a step after the file was changed");
+        ASSERT_FALSE(HasFatalFailure());
+        const Shot played = shot;
+        ASSERT_TRUE(pressFor("Escape", played, menuVisible, 30, shot)) << "no title menu; game said:\n" << gameErrors();
+        keys("s");
+        ASSERT_TRUE(waitSettled(toldOnStreet, 40, shot)) << "the failed save was not shown; game said:\n"
+                                                         << gameErrors();
+        keepShot(shot, "told");
+    }
+
+    // The same with the template renamed into the quest file's place, and
+    // the player's answer to storing the quest anew: back on the street,
+    // then quit.
+    void replacedAndAnswered(const std::string& answer, std::string* put)
+    {
+        guardSeconds_ = 2 * kGuardSeconds;
+        Shot shot;
+        saveAfter("cp data/savegame.dat x && mv x savegame/AB1", shot, put);
+        ASSERT_FALSE(HasFatalFailure());
+        keys(answer);
+        ASSERT_TRUE(waitSettled(onStreet, 40, shot)) << "no street after '" << answer << "'; game said:\n"
+                                                     << gameErrors();
+        quit();
+    }
+};
+
+// The player saves quest AB1; from a shell the template is copied over its
+// file (a backup copied back, a sync tool); a step; Save. The game says that
+// another program changed the file, and writes nothing into it: the file is
+// the template, byte for byte, when the game has ended.
+TEST_F(QuestFileChangedTest, ACopyWrittenOverTheQuestStaysAsItWasPut)
+{
+    guardSeconds_ = 2 * kGuardSeconds;
+    Shot shot;
+    std::string put;
+    saveAfter("cp data/savegame.dat savegame/AB1", shot, &put);
+    ASSERT_FALSE(HasFatalFailure());
+    keys("space");
+    ASSERT_TRUE(waitSettled(onStreet, 20, shot)) << gameErrors();
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(readFile(quest()) == put) << "the file put there was written";
+    EXPECT_NE(gameErrors().find("Could not save the game: the quest's file was changed by another program"),
+              std::string::npos)
+        << gameErrors();
+    EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+}
+
+// The template renamed into the place of AB1's file; a step; Save. The game
+// says that another file took the quest file's place and asks whether to
+// store the quest anew there: no leaves the file put there as it is.
+TEST_F(QuestFileChangedTest, AFileRenamedIntoItsPlaceStaysWhenThePlayerSaysNo)
+{
+    std::string put;
+    replacedAndAnswered("n", &put);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(readFile(quest()) == put) << "the file put there was written";
+    EXPECT_NE(gameErrors().find("Could not save the game: another program put another file in the place of the "
+                                "quest's file"),
+              std::string::npos)
+        << gameErrors();
+    EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+}
+
+// The same, and yes: the quest is stored anew as AB1, with the step taken
+// after the file was replaced, and its whole party; nothing else is left in
+// the save folder.
+TEST_F(QuestFileChangedTest, TheQuestIsStoredAnewInItsPlaceWhenThePlayerSaysYes)
+{
+    std::string put;
+    replacedAndAnswered("y", &put);
+    ASSERT_FALSE(HasFatalFailure());
+    const SavedQuest saved = savedQuest(quest(), dir_);
+    ASSERT_TRUE(saved.world.ok) << "AB1 holds no world";
+    EXPECT_EQ(describe(saved.world), "maps/renibister.cfg (14, 23) facing 180");
+    EXPECT_EQ(namesOf(saved.party), (std::vector<std::string>{"Bran", "Ysolde", "Tamsin", "Corvin", "Liesel"}));
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+    masterITL.clear();
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// Saving a quest whose file another program changed while it was played:
+// nothing is written into the file put there, by the save nor by what play
+// stores, and the save says why. When another file took the quest file's
+// place (or it was moved or removed), the quest may be stored anew under
+// its name, whole: its world, its party, what play stored and what waited
+// for the save.
+#include "WorldTestUtil.h"
+
+#include "support/TestFiles.h"
+#include "app/GameEvents.h"
+#include "core/ArchiveFile.h"
+#include "core/TagList.h"
+#include "platform/FileIO.h"
+#include "rules/Party.h"
+#include "rules/RulesEnv.h"
+#include "world/Event.h"
+#include "world/GameWorld.h"
+#include "world/Interface.h"
+#include "world/QuestStores.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
+
+using testfiles::readFile;
+using testfiles::writeFile;
+using worldtest::InFolder;
+
+namespace {
+
+struct SaveOverChangedFileTest : ::testing::Test {
+    InFolder folder{VELL_GAME_DIR};
+    std::string path = std::string(::testing::TempDir()) + "vell_changed_" + std::to_string(::getpid()) + ".sav";
+    std::string tmpl;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        registerWorldTypes();
+        registerRulesTypes();
+        registerGameEvents();
+        getTypeRegistry().add(TYPE_TAG_LIST, &TagList_C::create);
+        tmpl = readFile("data/savegame.dat");
+        ASSERT_FALSE(tmpl.empty()) << "the quest template is built with the game";
+        testing::internal::CaptureStderr(); // the template's items are unknown here
+    }
+    void TearDown() override
+    {
+        iface.fini();
+        testing::internal::GetCapturedStderr();
+        clearEventMakers();
+        std::remove(path.c_str());
+        std::remove((path + ".put").c_str());
+    }
+
+    // A quest saved once and played on: a record stored during play, one
+    // waiting for the save, and time passed. The clock it then shows.
+    uint32_t playedOn()
+    {
+        writeFile(path, tmpl);
+        EXPECT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
+        EXPECT_TRUE(iface.save()) << iface.lastSaveError();
+        EXPECT_TRUE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Keeper"))));
+        TagList_C ledger(RefStr_C("ledger.dat"));
+        ledger.setInt("Axes", 2);
+        keepUnstored("shop", ledger);
+        gameworld->getClock().advance(500);
+        return gameworld->getClock().getTicks();
+    }
+};
+
+struct OutsideChange {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& bytes)> make;
+    const char* reason;      // in the save's error
+    bool storedAnew;         // the quest can be stored anew
+};
+
+const OutsideChange kChanges[] = {
+    {"the template copied over it", [](const std::string& p, const std::string& b) { writeFile(p, b); },
+     "changed by another program", false},
+    {"the template renamed into its place",
+     [](const std::string& p, const std::string& b) {
+         writeFile(p + ".put", b);
+         ASSERT_EQ(std::rename((p + ".put").c_str(), p.c_str()), 0);
+     },
+     "another program put another file in the place of the quest's file", true},
+    {"removed", [](const std::string& p, const std::string&) { ASSERT_EQ(std::remove(p.c_str()), 0); },
+     "moved or removed", true},
+};
+
+// The save and play's own stores write nothing into the file put there
+// (nor make one where there is none), and the save says why; asked
+// without a window the answer is no. Where the quest can be stored anew,
+// the yes stores it whole in the file's place; where the file itself was
+// changed, a yes changes nothing.
+TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredAnew)
+{
+    for (const OutsideChange& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        const uint32_t ticks = playedOn();
+        change.make(path, tmpl);
+        ASSERT_FALSE(HasFatalFailure());
+        auto atPath = [this] { return ::access(path.c_str(), F_OK) == 0 ? readFile(path) : std::string("<none>"); };
+        const std::string put = atPath();
+
+        EXPECT_FALSE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Stray")))) << "play stores there";
+        for (Interface_C::StoreAnew answer : {Interface_C::StoreAnew::Ask, Interface_C::StoreAnew::No}) {
+            EXPECT_FALSE(iface.save(answer));
+            EXPECT_NE(iface.lastSaveError().find(change.reason), std::string::npos) << iface.lastSaveError();
+            EXPECT_TRUE(atPath() == put) << "the file put there was written";
+        }
+        EXPECT_EQ(iface.save(Interface_C::StoreAnew::Yes), change.storedAnew) << iface.lastSaveError();
+        if (!change.storedAnew) {
+            EXPECT_TRUE(atPath() == put) << "the file put there was written";
+            iface.fini();
+            continue;
+        }
+        EXPECT_TRUE(vell::isHeld(path.c_str())) << "the quest's new file is held as the old one was";
+        iface.fini();
+        {
+            auto archive = ArchiveFile_C::open(path, false);
+            ASSERT_TRUE(archive);
+            EXPECT_FALSE(archive->hasChanges()) << "all of it committed";
+            EXPECT_TRUE(archive->openDir("hall")->hasEntry("Keeper"));
+            EXPECT_FALSE(archive->openDir("hall")->hasEntry("Stray"));
+            std::unique_ptr<Storable_C> stored = archive->openDir("shop")->load("ledger.dat");
+            ASSERT_NE(dynamic_cast<TagList_C*>(stored.get()), nullptr);
+            EXPECT_EQ(static_cast<TagList_C*>(stored.get())->intValue("Axes"), 2);
+        }
+        ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
+        EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
+        iface.fini();
+    }
+}
+
+} // namespace
