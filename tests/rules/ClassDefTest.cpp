@@ -86,12 +86,18 @@ TEST_F(ClassDefTest, ClassFileKeepsEveryField) {
     EXPECT_EQ(c2[1].list2, (std::vector<int32_t>{9}));
 }
 
-TEST_F(ClassDefTest, AFileWhoseStructureBreaksIsRefusedWhole) {
-    const std::string path = tempPath("class.dat");
-    MemStream_C s;
+// Writes the sample class and two level tables into the file (and `s`) and
+// loads them: the tables that a refused file must leave as they are.
+void loadSampleFile(const std::string& path, MemStream_C& s) {
     vell::writeClassFile(s, {sampleClass()}, {table({10}, 0), table({20}, 0)});
     ASSERT_TRUE(vell::writeWholeFile(path, s));
     ASSERT_EQ(vell::loadClassFile(path), 1);
+}
+
+TEST_F(ClassDefTest, AFileWhoseStructureBreaksIsRefusedWhole) {
+    const std::string path = tempPath("class.dat");
+    MemStream_C s;
+    ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, s));
     EXPECT_EQ(levelTables.size(), 2u);
     struct Case {
         size_t keep;        // bytes kept from the start (0: all)
@@ -167,10 +173,8 @@ TEST_F(ClassDefTest, OddValuesLoadAndStrayBytesAreReported) {
 // the value, and the tables stay as they were.
 TEST_F(ClassDefTest, DiceAndBonusesBeyondTheirLimitsAreRefused) {
     const std::string path = tempPath("class.dat");
-    MemStream_C good;
-    vell::writeClassFile(good, {sampleClass()}, {table({10}, 0), table({20}, 0)});
-    ASSERT_TRUE(vell::writeWholeFile(path, good));
-    ASSERT_EQ(vell::loadClassFile(path), 1);
+    MemStream_C sample;
+    ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, sample));
     struct Case {
         int32_t ClassDef_S::*field;
         int32_t value;
@@ -200,8 +204,8 @@ TEST_F(ClassDefTest, DiceAndBonusesBeyondTheirLimitsAreRefused) {
         if (!*c.fault) {
             EXPECT_EQ(loaded, 2);
             EXPECT_EQ(err, "");
-            ASSERT_TRUE(vell::writeWholeFile(path, good));
-            ASSERT_EQ(vell::loadClassFile(path), 1);
+            MemStream_C again;
+            ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, again));
             continue;
         }
         EXPECT_EQ(loaded, vell::LOAD_CORRUPT);
