@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 StartOptions_S startOptions;
@@ -15,6 +16,7 @@ StartOptions_S startOptions;
 namespace {
 std::string programName;
 std::string baseDir;
+std::string startDir; // the current folder when findDataFiles was called
 bool audioStarted = false; // SDL's audio subsystem started
 bool mixerOpen = false;    // the mixer opened with the game's format
 
@@ -30,11 +32,25 @@ const char* missingArgumentText(const char* option) {
         return "ERROR: -c must be followed by filename!\n";
     return nullptr;
 }
+
+// Reads a "-c" file over `config`; a file that is missing or cannot be read
+// is reported (the settings stay as they were) and is no error.
+void loadNamedConfig(const std::string& path, GameConfig_S& config, FILE* err) {
+    ConfigReadReport_S found;
+    config.load(path.c_str(), &found);
+    if (found.missing)
+        std::fprintf(err, "WARNING - Configuration file '%s' not found!\n", path.c_str());
+    else if (found.error)
+        std::fprintf(err, "WARNING - Could not read configuration file '%s': %s!\n", path.c_str(),
+                     std::strerror(found.error));
+}
 } // namespace
 
 bool findDataFiles(const char* name) {
     programName = name ? name : "";
     baseDir = ".";
+    std::error_code ec;
+    startDir = std::filesystem::current_path(ec).string();
     // Started from another folder: the data lies beside the program.
     if (!vell::isDir("data")) {
         std::string home = vell::programFolder();
@@ -46,6 +62,12 @@ bool findDataFiles(const char* name) {
 
 const char* getBaseDir() { return baseDir.empty() ? "." : baseDir.c_str(); }
 const char* getProgramName() { return programName.c_str(); }
+
+std::string fromStartDir(const char* name) {
+    if (startDir.empty() || name[0] == '/')
+        return name;
+    return startDir + "/" + name;
+}
 
 int applyCommandLine(int argc, char** argv, GameConfig_S& config, StartOptions_S& options, FILE* err) {
     for (int i = 1; i < argc; ++i) {
@@ -62,9 +84,10 @@ int applyCommandLine(int argc, char** argv, GameConfig_S& config, StartOptions_S
             if (std::strcmp(opt, "-d") == 0) {
                 config.debugLevel = std::atoi(arg);
             } else if (std::strcmp(opt, "-df") == 0) {
-                FILE* f = std::fopen(arg, "a");
+                const std::string file = fromStartDir(arg);
+                FILE* f = std::fopen(file.c_str(), "a");
                 if (!f) {
-                    std::fprintf(err, "ERROR: Failed to open file '%s' for append!\n", arg);
+                    std::fprintf(err, "ERROR: Failed to open file '%s' for append!\n", file.c_str());
                     return -1;
                 }
                 if (config.debugFile && config.debugFile != stderr)
@@ -73,7 +96,7 @@ int applyCommandLine(int argc, char** argv, GameConfig_S& config, StartOptions_S
             } else if (std::strcmp(opt, "-g") == 0) {
                 config.graphics = std::atoi(arg);
             } else {
-                config.load(arg);
+                loadNamedConfig(fromStartDir(arg), config, err);
             }
         } else if (std::strcmp(opt, "-s") == 0) {
             config.sound = false;

@@ -10,11 +10,15 @@
 //   -w            windowed
 //   -16           16-bit colour depth
 //   -skipintro    no introduction movie
-//   -c FILE       reads a further configuration file at this point
+//   -c FILE       reads a further configuration file at this point (one
+//                 that is missing or cannot be read is reported and skipped)
+// A relative FILE is taken from the folder the game was started in, even
+// when findDataFiles has changed into the game's folder since.
 #pragma once
 #include "core/GameConfig.h"
 
 #include <cstdio>
+#include <string>
 
 struct SDL_Surface;
 
@@ -25,10 +29,15 @@ struct StartOptions_S {
 
 extern StartOptions_S startOptions;
 
-// Records the program name and the base folder: "." when the current folder
-// holds "data", else the program's own folder when that holds "data" (the
-// process then changes into it, as every data path is relative). True.
+// Records the program name, the folder the game was started in and the base
+// folder: "." when the current folder holds "data", else the program's own
+// folder when that holds "data" (the process then changes into it, as every
+// data path is relative). True.
 bool findDataFiles(const char* programName);
+// A file named on the command line: a relative name joined to the folder
+// that findDataFiles found current; an absolute one, or any before
+// findDataFiles, as it stands.
+std::string fromStartDir(const char* name);
 // The base folder recorded by findDataFiles.
 const char* getBaseDir();
 const char* getProgramName();

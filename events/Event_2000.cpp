@@ -785,9 +785,12 @@ void Event_2000_C::tellPoisoned()
 
 int Event_2000_C::combat()
 {
-    tellPoisoned();
     std::unique_ptr<Event_C> fight = createEncounterEvent(ENCOUNTER_FIGHT, nullptr);
-    const int r = fight ? fight->invoke(iface_) : 999;
+    int r = 999;
+    if (fight) {
+        tellPoisoned();
+        r = fight->invoke(iface_);
+    }
     switch (r) {
     case -1: combatResult_ = 3; break;
     case 0: combatResult_ = 1; break;
@@ -800,7 +803,6 @@ int Event_2000_C::combat()
 int Event_2000_C::chest(int trap, int lock, int gold, const std::vector<std::string>& names, int randomCount,
                         const char* description)
 {
-    tellPoisoned();
     auto box = std::make_unique<Chest_S>();
     box->trap = trap;
     box->lock = static_cast<uint8_t>(lock);
@@ -826,6 +828,7 @@ int Event_2000_C::chest(int trap, int lock, int gold, const std::vector<std::str
     int r = -1;
     if (event) {
         box.release();   // the chest event owns it now
+        tellPoisoned();
         r = event->invoke(iface_);
     }
     chestResult_ = r == 0 ? 1 : r == 1 ? 2 : -1;
@@ -834,7 +837,6 @@ int Event_2000_C::chest(int trap, int lock, int gold, const std::vector<std::str
 
 bool Event_2000_C::callEvent(int type, const std::vector<std::string>& args, std::string* why)
 {
-    tellPoisoned();
     EventParams_S params;
     if (!args.empty())
         std::snprintf(params.name, sizeof params.name, "%s", args[0].c_str());
@@ -863,6 +865,7 @@ bool Event_2000_C::callEvent(int type, const std::vector<std::string>& args, std
     }
     if (!event)
         return false;
+    tellPoisoned();
     event->invoke(iface_);
     return true;
 }

@@ -102,7 +102,8 @@ public:
     int savingThrow(const char* kind, int index, int bonus);
     // The party is told whom the script poisoned: with the script's next
     // options (after its texts), else on a page of its own before the next
-    // fight, chest, event or typed answer, or when the script ends.
+    // fight, chest, event or typed answer that really opens (a refused one
+    // shows nothing), or when the script ends.
     void poison(int index, int diceCount, int diceSides, int bonus, int tickStride, bool allowSave,
                 int duration);
 

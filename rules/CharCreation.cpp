@@ -44,7 +44,7 @@ const int32_t STANDARD_ACTIONS[] = {0x0e0001, 0x320003, 0x320004, 0x2a00af, 0x32
 // A die of the class step: d + rand() % d + 1, 0 for no die.
 int32_t pointsRoll(int32_t die)
 {
-    return die > 0 ? die + vell::gameRandMod(die) + 1 : 0;
+    return die > 0 ? saturate32(static_cast<int64_t>(die) + vell::gameRandMod(die) + 1) : 0;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/MemStream.h"
 
+#include <string>
+
 std::vector<ClassDef_S> classDef;
 
 const ClassDef_S* findClassDef(int32_t classId) {
@@ -63,6 +65,24 @@ void writePairs(MemStream_C& s, const std::vector<ClassStatPair_S>& v) {
 
 } // namespace
 
+std::string ClassDef_S::boundsFault() const {
+    const struct {
+        const char* what;
+        int32_t value, least, most;
+    } limits[] = {
+        {"hit-point die", hpDie, 0, CLASS_MAX_DIE},
+        {"spell-point die", spDie, 0, CLASS_MAX_DIE},
+        {"hit-point bonus", hpBonus, -CLASS_MAX_BONUS, CLASS_MAX_BONUS},
+        {"spell-point bonus", spBonus, -CLASS_MAX_BONUS, CLASS_MAX_BONUS},
+        {"armour-class bonus", acBonus, -CLASS_MAX_BONUS, CLASS_MAX_BONUS},
+    };
+    for (const auto& l : limits)
+        if (l.value < l.least || l.value > l.most)
+            return std::string(l.what) + " " + std::to_string(l.value) + " of " + name.c_str() + " is outside " +
+                   std::to_string(l.least) + ".." + std::to_string(l.most);
+    return std::string();
+}
+
 void ClassDef_S::write(MemStream_C& s) const {
     name.write(s);
     for (int32_t v : {classId, levelTable, hpDie, spDie, hpBonus, spBonus, spStat, acBonus, acStat})
@@ -90,6 +110,9 @@ bool ClassDef_S::read(MemStream_C& s, std::string* why) {
     for (int32_t* v : {&classId, &levelTable, &hpDie, &spDie, &hpBonus, &spBonus, &spStat, &acBonus, &acStat})
         if (!s.readInt32(*v))
             return fail(why, "fields");
+    const std::string fault = boundsFault();
+    if (!fault.empty())
+        return fail(why, fault.c_str());
     if (!readInts(s, races))
         return fail(why, "races");
     if (!readPairs(s, requirements))

@@ -17,6 +17,12 @@ class bl3dPartyChar;
 // Stat index that means "no stat" for the SP and AC bonuses.
 constexpr int32_t CLASS_NO_STAT = 22;
 
+// Limits of a class's hit- and spell-point dice (0 to this) and of its HP,
+// SP and AC bonuses per stat point (this much either way). The class file's
+// reader refuses a class beyond them.
+constexpr int32_t CLASS_MAX_DIE = 1000;
+constexpr int32_t CLASS_MAX_BONUS = 1000;
+
 struct ClassStatPair_S {
     int32_t stat = 0;
     int32_t value = 0;
@@ -75,9 +81,14 @@ struct ClassDef_S {
     int32_t hpBonusFor(const bl3dStatBlock* stats) const;
     int32_t spBonusFor(const bl3dStatBlock* stats) const;
 
+    // The first die or bonus beyond its limits, as "spell-point die
+    // 2147483647 of Ranger is outside 0..1000"; empty when none is.
+    std::string boundsFault() const;
+
     // The file form (see the class file loader). read() checks every count
-    // against what is left of the stream; values are taken as they stand
-    // (a stat index out of range reads as a stat of value 0).
+    // against what is left of the stream and refuses a class whose dice or
+    // bonuses are beyond their limits (boundsFault); other values are taken
+    // as they stand (a stat index out of range reads as a stat of value 0).
     void write(MemStream_C& s) const;
     bool read(MemStream_C& s, std::string* why = nullptr);
 };

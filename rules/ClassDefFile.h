@@ -8,8 +8,10 @@
 // A file that cannot be read, or whose structure cannot be followed (it ends
 // inside a record, a count or length runs past the end) gives a negative
 // result and a message naming the file and the record, and leaves the tables
-// as they were. Values are taken as they stand. Stray bytes after the last
-// record are ignored, with an "ERROR" line naming the file.
+// as they were; so does a class whose dice or bonuses are beyond their
+// limits (ClassDef_S::boundsFault). Other values are taken as they stand.
+// Stray bytes after the last record are ignored, with an "ERROR" line
+// naming the file.
 #pragma once
 #include "rules/ClassDef.h"
 #include "rules/ItemCreate.h"

@@ -67,11 +67,13 @@ void adjustRegen(TagList_C& tags, int32_t value, int sign) {
     tags.setInt(tagkey::Regen, static_cast<int32_t>(out));
 }
 
-void adjustInst(TagList_C& tags, int32_t value) {
+// Taken in 64 bits and held to the 32-bit range: an attribute from a saved
+// quest may stand anywhere.
+void adjustInst(TagList_C& tags, int64_t change) {
     int32_t cur = 0;
     if (TagNode_S* n = tags.find(tagkey::Inst))
         cur = n->value.getInt();
-    tags.setInt(tagkey::Inst, cur + value);
+    tags.setInt(tagkey::Inst, saturate32(cur + change));
 }
 } // namespace
 
@@ -98,7 +100,7 @@ void bl3dItem::unequip(bl3dPartyChar& wearer) {
         if (e.kind == IEFFECT_REGEN)
             adjustRegen(*wearer.getTagList(), e.value, -1);
         else if (e.kind == IEFFECT_INST)
-            adjustInst(*wearer.getTagList(), -e.value);
+            adjustInst(*wearer.getTagList(), -static_cast<int64_t>(e.value));
         else if (e.kind == IEFFECT_BLOCK)
             wearer.enableSlots(e.value, this);
     }

@@ -112,6 +112,18 @@ int bl3dItemTypeList::loadFrom(MemStream_C& s, RefStr_C& why, std::vector<std::s
             refused.push_back(msg);
             continue;
         }
+        // An effect value beyond what the game allows of its kind.
+        const auto& effects = t->getEffects();
+        const auto bad = std::find_if(effects.begin(), effects.end(),
+                                      [](const ItemEffect_S& e) { return !effectValueAllowed(e.kind, e.value); });
+        if (bad != effects.end()) {
+            char msg[200];
+            std::snprintf(msg, sizeof msg, "record %d (id %d, \"%.60s\") refused: its Inst effect %d is outside 0..%d",
+                          record, static_cast<int>(t->getID()), t->getName().c_str(), static_cast<int>(bad->value),
+                          static_cast<int>(ITEM_MAX_INST));
+            refused.push_back(msg);
+            continue;
+        }
         // One id names one type (saved items and shop stock keep only the
         // id): a later record with a taken id is refused, the first stays.
         if (fresh.findById(t->getID())) {

@@ -21,12 +21,13 @@ public:
     bl3dItemTypeList& operator=(const bl3dItemTypeList&) = delete;
 
     // Reads the item file. 0 when loaded: a record whose id an earlier
-    // record already has is refused and stray bytes after the last record
-    // are ignored, each with an "ERROR" line naming the file on the error
-    // stream, and every other record is kept. -1 when the file is missing
-    // (the list stays empty); -2 when its structure cannot be followed (a
-    // count or length that runs past the end: a message on the error stream,
-    // the list left as it was).
+    // record already has, or with an effect value beyond what the game
+    // allows (effectValueAllowed), is refused and stray bytes after the last
+    // record are ignored, each with an "ERROR" line naming the file on the
+    // error stream, and every other record is kept. -1 when the file is
+    // missing (the list stays empty); -2 when its structure cannot be
+    // followed (a count or length that runs past the end: a message on the
+    // error stream, the list left as it was).
     int load(const char* path);
     // The same from bytes in memory; why says what is wrong, and notes (when
     // given) gets one text per refused record or stray tail.

@@ -144,6 +144,10 @@ void bl3dItemType::addModifier(int32_t stat, int32_t amount) {
     modifiers_.insert(modifiers_.begin(), StatPair_S{stat, amount});
 }
 
+bool effectValueAllowed(int32_t kind, int32_t value) {
+    return kind != IEFFECT_INST || (value >= 0 && value <= ITEM_MAX_INST);
+}
+
 void bl3dItemType::addEffect(int32_t kind, int32_t value, const char* text) {
     effects_.insert(effects_.begin(), ItemEffect_S{kind, value, RefStr_C(text ? text : "")});
 }

@@ -70,6 +70,15 @@ struct ItemEffect_S {
     RefStr_C text;
 };
 
+// The most that an instrument's "Inst" effect adds to its bard's "Inst": the
+// song parts of the game's seven song variants, two bits each.
+constexpr int32_t ITEM_MAX_INST = 0x3fff;
+
+// Whether an effect's value lies within what the game allows of its kind:
+// an "Inst" value of 0 to ITEM_MAX_INST, any value of the other kinds. The
+// item file's reader refuses a record with any other.
+bool effectValueAllowed(int32_t kind, int32_t value);
+
 struct ShopCount_S {
     int32_t count;
     int32_t shop;

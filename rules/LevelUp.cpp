@@ -35,11 +35,11 @@ private:
         return v;
     }
     void setAttr(const char* key, int32_t v) { tags_.setInt(key, v); }
-    void addAttr(const char* key, int32_t n) { setAttr(key, attr(key) + n); }
+    void addAttr(const char* key, int32_t n) { setAttr(key, saturate32(static_cast<int64_t>(attr(key)) + n)); }
     void attacks(int32_t n) { pc_.getStatBlock()->setBase(STAT_EXTRA_ATTACKS, n); }
     void stepStat(int stat, int32_t n) {
         bl3dStatBlock* s = pc_.getStatBlock();
-        s->setBase(stat, s->getBase(stat) + n);
+        s->setBase(stat, saturate32(static_cast<int64_t>(s->getBase(stat)) + n));
     }
     void ac(int32_t n) { stepStat(STAT_AC, n); }
     void attack(int32_t n) { stepStat(STAT_ATTACK, n); }
@@ -392,13 +392,14 @@ bool levelUp(bl3dPartyChar* who, bool apply) {
     if (!due || !apply)
         return due;
 
-    int32_t hp = dieRoll(cls->hpDie) + cls->hpBonusFor(who->getStatBlock());
-    who->setMaxHP(who->getMaxHP() + hp);
-    who->setCurHP(std::min(who->getCurHP() + hp, who->getMaxHP()));
-    const int32_t sp = cls->spDie > 0 ? cls->spDie + dieRoll(cls->spDie) : 0;
-    who->setMaxSP(who->getMaxSP() + sp);
-    who->setCurSP(std::min(who->getCurSP() + sp, who->getMaxSP()));
-    who->setLevel(who->getLevel() + 1);
+    // Every sum is taken in 64 bits and held to the 32-bit range.
+    const int64_t hp = static_cast<int64_t>(dieRoll(cls->hpDie)) + cls->hpBonusFor(who->getStatBlock());
+    who->setMaxHP(saturate32(who->getMaxHP() + hp));
+    who->setCurHP(saturate32(std::min<int64_t>(who->getCurHP() + hp, who->getMaxHP())));
+    const int64_t sp = cls->spDie > 0 ? static_cast<int64_t>(cls->spDie) + dieRoll(cls->spDie) : 0;
+    who->setMaxSP(saturate32(who->getMaxSP() + sp));
+    who->setCurSP(saturate32(std::min<int64_t>(who->getCurSP() + sp, who->getMaxSP())));
+    who->setLevel(saturate32(static_cast<int64_t>(who->getLevel()) + 1));
 
     Gain gain(*who, who->getLevel());
     gain.createAbility(cls->classId);

@@ -6,8 +6,8 @@
 //   class NAME
 //   id BIT               one of 0x1 .. 0x4000
 //   leveltable INDEX     index of a level table below (0-based)
-//   hpdie N  spdie N     hit- and spell-point dice
-//   hpbonus N            per point of CN above 14
+//   hpdie N  spdie N     hit- and spell-point dice (0..1000)
+//   hpbonus N            per point of CN above 14 (-1000..1000, as the two below)
 //   spbonus N STAT       per point of STAT above 14 (22: none)
 //   acbonus N STAT       armour step per point of STAT above 14 (22: none)
 //   races R ...          allowed race numbers
@@ -26,6 +26,7 @@
 #include "rules/ClassDefFile.h"
 #include "tools/SourceReader.h"
 
+#include <cstdint>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -76,28 +77,32 @@ int main(int argc, char** argv) {
             continue;
         }
         auto one = [&](int32_t& field) {
-            if (in.numbers(v, 1))
+            if (in.numbers(v, 1) && v[0] >= INT32_MIN && v[0] <= INT32_MAX)
                 field = static_cast<int32_t>(v[0]);
             else
                 in.error(key + " needs one number");
+        };
+        // A die or bonus beyond what the game reads is refused on its line.
+        auto withinBounds = [&]() {
+            const std::string fault = cls->boundsFault();
+            if (!fault.empty())
+                in.error(fault);
         };
         if (key == "id") {
             one(cls->classId);
         } else if (key == "leveltable") {
             one(cls->levelTable);
-        } else if (key == "hpdie") {
-            one(cls->hpDie);
-        } else if (key == "spdie") {
-            one(cls->spDie);
-        } else if (key == "hpbonus") {
-            one(cls->hpBonus);
+        } else if (key == "hpdie" || key == "spdie" || key == "hpbonus") {
+            one(key == "hpdie" ? cls->hpDie : key == "spdie" ? cls->spDie : cls->hpBonus);
+            withinBounds();
         } else if (key == "spbonus" || key == "acbonus") {
-            if (!in.numbers(v, 2) || v[1] < 0 || v[1] > CLASS_NO_STAT) {
+            if (!in.numbers(v, 2) || v[0] < INT32_MIN || v[0] > INT32_MAX || v[1] < 0 || v[1] > CLASS_NO_STAT) {
                 in.error(key + " needs an amount and a stat 0..22");
                 continue;
             }
             (key == "spbonus" ? cls->spBonus : cls->acBonus) = static_cast<int32_t>(v[0]);
             (key == "spbonus" ? cls->spStat : cls->acStat) = static_cast<int32_t>(v[1]);
+            withinBounds();
         } else if (key == "races" && in.numbers(v, -1)) {
             for (int64_t x : v)
                 cls->races.push_back(static_cast<int32_t>(x));

@@ -182,7 +182,10 @@ void itemLine(Parser& p, bl3dItemTypeList& list, bl3dItemType* t, const std::str
             t->addEffect(kind, p.slotMask(in), "");
         } else {
             in >> v;
-            t->addEffect(kind, p.number(v), rest(in).c_str());
+            const int32_t value = p.number(v);
+            if (!effectValueAllowed(kind, value))
+                p.die("an inst effect is 0.." + std::to_string(ITEM_MAX_INST) + ", not " + v);
+            t->addEffect(kind, value, rest(in).c_str());
         }
     } else if (key == "use") {
         in >> w;

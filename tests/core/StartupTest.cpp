@@ -140,12 +140,49 @@ TEST(CommandLine, ConfigFileAppliesAtItsPosition) {
     Outcome d = runArgs({"-c", file}, start);
     EXPECT_FALSE(d.config.fog);
     EXPECT_EQ(d.config.depth, 32);
-    // A missing file changes nothing and is no error.
+    // A missing file or one that cannot be read changes nothing and is no
+    // error, but the player is told.
     Outcome e = runArgs({"-c", "/nonexistent/extra.dat", "-w"});
     EXPECT_EQ(e.rc, 0);
+    EXPECT_EQ(e.err, "WARNING - Configuration file '/nonexistent/extra.dat' not found!\n");
     EXPECT_EQ(e.config.depth, 24);
     EXPECT_TRUE(e.config.window);
+    Outcome f = runArgs({"-c", ::testing::TempDir(), "-16"});
+    EXPECT_EQ(f.rc, 0);
+    EXPECT_EQ(f.err.rfind("WARNING - Could not read configuration file '" + ::testing::TempDir() + "': ", 0), 0u)
+        << f.err;
+    EXPECT_EQ(f.config.depth, 16);
     std::remove(file.c_str());
+}
+
+// The game changes into its own folder when started from elsewhere: a
+// relative "-c" or "-df" name still means a file of the folder the player
+// started it in.
+TEST(CommandLine, RelativeFilesAreTakenFromTheStartingFolder) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const std::string base = std::string(::testing::TempDir()) + "vell_cl_start_" + std::to_string(::getpid());
+    const std::string start = base + "/start", game = base + "/game";
+    ASSERT_EQ(std::system(("mkdir -p " + start + " " + game).c_str()), 0);
+    std::ofstream(start + "/my.cfg") << "depth 16\nwindow on\n";
+    std::ofstream(game + "/my.cfg") << "depth 32\n";
+    ASSERT_EQ(::chdir(start.c_str()), 0);
+    findDataFiles("vellrun");
+    ASSERT_EQ(::chdir(game.c_str()), 0); // as findDataFiles does when the game lies elsewhere
+
+    Outcome o = runArgs({"-c", "my.cfg", "-df", "dbg.log", "-c", "gone.cfg"});
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.config.depth, 16) << "the starting folder's file, not the game folder's";
+    EXPECT_TRUE(o.config.window);
+    EXPECT_TRUE(std::ifstream(start + "/dbg.log").good()) << "the debug file lies in the starting folder";
+    EXPECT_FALSE(std::ifstream(game + "/dbg.log").good());
+    EXPECT_NE(o.err.find("WARNING - Configuration file '" + start + "/gone.cfg' not found!\n"), std::string::npos)
+        << o.err;
+    EXPECT_EQ(fromStartDir("/etc/vell.cfg"), "/etc/vell.cfg");
+
+    ASSERT_EQ(::chdir(cwd), 0);
+    findDataFiles("vellrun");
+    std::system(("rm -rf " + base).c_str());
 }
 
 TEST(CommandLine, FindDataFilesRecordsNameAndBaseFolder) {

@@ -89,6 +89,23 @@ TEST_F(ScriptedEvent, ThePoisonedAreNamedBeforeWhatTheScriptStartsOrWhenItEnds)
     EXPECT_EQ(poisonPages(shown()), 0u);
 }
 
+// A call that is refused opens no screen, so it tells nothing either: the
+// news of the poisoned waits for the next screen that really opens.
+TEST_F(ScriptedEvent, ARefusedCallKeepsTheNewsForTheNextScreen)
+{
+    join("Ann", 0x4);
+    script({SDLK_SPACE, SDLK_SPACE});
+    const Results r = probe({kPoisonAnn, "api.chest(h, 0, 0, 5, ['No Such Thing'], 0, 'a box')",
+                             "api.giveItems(h, ['No Such Thing'])", "api.combat(h, [('No Such Beast', 1, 0, 10)])",
+                             "api.callEvent(h, 4000, [])",
+                             "api.optionInput(h, ['Onwards.'], ['(SPACE) to Continue'], [32])"});
+    EXPECT_EQ(r, (Results{"None", "-100", "None", "-100", "0", "32"}));
+    EXPECT_TRUE(started().empty()) << "nothing was started";
+    EXPECT_EQ(stepsLeft(), 1u) << "one page, ended by one key";
+    EXPECT_EQ(poisonPages(shown()), 1u);
+    EXPECT_TRUE(says(lastIn(0), "Onwards.") && says(lastIn(0), "Ann is poisoned!")) << joined(lastIn(0));
+}
+
 // A party that the poison kills to the last while a script runs (its chest
 // lets time pass) is told whom it killed before it is carried to the Hall.
 TEST_F(ScriptedEvent, ThePoisonsLastVictimsAreNamedBeforeTheHall)

@@ -601,15 +601,21 @@ protected:
         return child > 0 && ::kill(child, sig) == 0;
     }
 
-    // Closes the game's window as a window manager does: WM_DELETE_WINDOW.
-    bool closeWindow() {
+    // The game's window (named "Vellicorn"); 0 when there is none.
+    Window gameWindow() {
         FILE* p = ::popen("xdotool search --name Vellicorn 2>/dev/null", "r");
         if (!p)
-            return false;
+            return 0;
         unsigned long id = 0;
         const bool found = std::fscanf(p, "%lu", &id) == 1;
         ::pclose(p);
-        if (!found)
+        return found ? Window(id) : 0;
+    }
+
+    // Closes the game's window as a window manager does: WM_DELETE_WINDOW.
+    bool closeWindow() {
+        const Window id = gameWindow();
+        if (!id)
             return false;
         XEvent ev{};
         ev.xclient.type = ClientMessage;

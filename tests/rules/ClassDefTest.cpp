@@ -2,6 +2,7 @@
 // allows and gives, and the experience a level needs.
 #include "MonsterTestEnv.h"
 
+#include "rules/CharCreation.h"
 #include "rules/ClassDefFile.h"
 #include "rules/Item.h"
 #include "rules/PartyChar.h"
@@ -85,12 +86,18 @@ TEST_F(ClassDefTest, ClassFileKeepsEveryField) {
     EXPECT_EQ(c2[1].list2, (std::vector<int32_t>{9}));
 }
 
-TEST_F(ClassDefTest, AFileWhoseStructureBreaksIsRefusedWhole) {
-    const std::string path = tempPath("class.dat");
-    MemStream_C s;
+// Writes the sample class and two level tables into the file (and `s`) and
+// loads them: the tables that a refused file must leave as they are.
+void loadSampleFile(const std::string& path, MemStream_C& s) {
     vell::writeClassFile(s, {sampleClass()}, {table({10}, 0), table({20}, 0)});
     ASSERT_TRUE(vell::writeWholeFile(path, s));
     ASSERT_EQ(vell::loadClassFile(path), 1);
+}
+
+TEST_F(ClassDefTest, AFileWhoseStructureBreaksIsRefusedWhole) {
+    const std::string path = tempPath("class.dat");
+    MemStream_C s;
+    ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, s));
     EXPECT_EQ(levelTables.size(), 2u);
     struct Case {
         size_t keep;        // bytes kept from the start (0: all)
@@ -124,13 +131,13 @@ TEST_F(ClassDefTest, AFileWhoseStructureBreaksIsRefusedWhole) {
 }
 
 TEST_F(ClassDefTest, OddValuesLoadAndStrayBytesAreReported) {
-    // Values out of any range the game uses load as they stand; bytes after
-    // the last level table are reported and ignored.
+    // Stat indexes out of any range the game uses load as they stand; bytes
+    // after the last level table are reported and ignored.
     ClassDef_S odd = sampleClass();
     odd.spStat = 23;
     odd.acStat = -4;
-    odd.hpDie = -8;
-    odd.hpBonus = 2000000000;
+    odd.hpDie = 1000;
+    odd.hpBonus = -1000;
     odd.requirements = {{40, 3}};
     odd.modifiers = {{-2, 1}};
     MemStream_C s;
@@ -145,18 +152,80 @@ TEST_F(ClassDefTest, OddValuesLoadAndStrayBytesAreReported) {
     EXPECT_NE(err.find("ERROR: " + path + ": 2 stray bytes"), std::string::npos) << err;
     ASSERT_EQ(classDef.size(), 2u);
     EXPECT_EQ(classDef[1].spStat, 23);
-    EXPECT_EQ(classDef[1].hpDie, -8);
+    EXPECT_EQ(classDef[1].hpDie, 1000);
     MemStream_C again;
     vell::writeClassFile(again, classDef, levelTables);
     EXPECT_EQ(streamBytes(again), std::vector<uint8_t>(s.data(), s.data() + s.size() - sizeof stray))
         << "what was read is written back";
     bl3dStatBlock stats;
     stats.setBase(STAT_CN, 20);
+    EXPECT_EQ(classDef[1].hpBonusFor(&stats), -6000);
+    classDef[1].hpBonus = 2000000000; // a class the file could not give
     EXPECT_EQ(classDef[1].hpBonusFor(&stats), 2147483647) << "held to the 32-bit range";
     EXPECT_EQ(classDef[1].spBonusFor(&stats), 0) << "no such stat";
     EXPECT_FALSE(classDef[1].allows(1, &stats)) << "a missing stat reads as 0, below 3";
     classDef[1].applyStatMods(&stats, 3, 2, 0);
     unlink(path.c_str());
+}
+
+// A class's dice and bonuses have limits that every class of the game's
+// data meets: beyond them the file is refused, naming the file, the class and
+// the value, and the tables stay as they were.
+TEST_F(ClassDefTest, DiceAndBonusesBeyondTheirLimitsAreRefused) {
+    const std::string path = tempPath("class.dat");
+    MemStream_C sample;
+    ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, sample));
+    struct Case {
+        int32_t ClassDef_S::*field;
+        int32_t value;
+        const char* fault; // empty: loads
+    } cases[] = {
+        {&ClassDef_S::hpDie, 0, ""},
+        {&ClassDef_S::hpDie, 1000, ""},
+        {&ClassDef_S::hpDie, 1001, "hit-point die 1001 of Odd is outside 0..1000"},
+        {&ClassDef_S::hpDie, -1, "hit-point die -1 of Odd is outside 0..1000"},
+        {&ClassDef_S::spDie, 2147483647, "spell-point die 2147483647 of Odd is outside 0..1000"},
+        {&ClassDef_S::hpBonus, -1000, ""},
+        {&ClassDef_S::hpBonus, 2147483647, "hit-point bonus 2147483647 of Odd is outside -1000..1000"},
+        {&ClassDef_S::spBonus, -1001, "spell-point bonus -1001 of Odd is outside -1000..1000"},
+        {&ClassDef_S::acBonus, 1001, "armour-class bonus 1001 of Odd is outside -1000..1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " " + c.fault);
+        ClassDef_S odd = sampleClass();
+        odd.name = "Odd";
+        odd.*c.field = c.value;
+        MemStream_C s;
+        vell::writeClassFile(s, {sampleClass(), odd}, {table({10}, 0)});
+        ASSERT_TRUE(vell::writeWholeFile(path, s));
+        testing::internal::CaptureStderr();
+        const int loaded = vell::loadClassFile(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!*c.fault) {
+            EXPECT_EQ(loaded, 2);
+            EXPECT_EQ(err, "");
+            MemStream_C again;
+            ASSERT_NO_FATAL_FAILURE(loadSampleFile(path, again));
+            continue;
+        }
+        EXPECT_EQ(loaded, vell::LOAD_CORRUPT);
+        EXPECT_EQ(err, "ERROR: " + path + " is corrupt (class 1: " + c.fault + ")\n");
+        EXPECT_EQ(classDef.size(), 1u) << "the tables are kept";
+        EXPECT_EQ(levelTables.size(), 2u);
+    }
+    unlink(path.c_str());
+}
+
+// A class's creation rolls hold to the 32-bit range, whatever its dice.
+TEST_F(ClassDefTest, CreationRollsHoldToThe32BitRange) {
+    ClassDef_S c = sampleClass();
+    c.hpDie = 2147483647;
+    c.spDie = 2147483647;
+    bl3dStatBlock stats;
+    vell::scriptGameRand({5, 5, 0});
+    const ClassRoll_S roll = classStep(c, stats);
+    EXPECT_EQ(roll.hp, 2147483647);
+    EXPECT_EQ(roll.sp, 2147483647);
 }
 
 TEST_F(ClassDefTest, ItemCreateFileRoundTripAndBreakage) {

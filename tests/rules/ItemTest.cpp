@@ -419,6 +419,60 @@ TEST_F(ItemTest, RegenBytesWrapAndComeBackExactly) {
     EXPECT_EQ(v, 0);
 }
 
+// An instrument's "Inst" is added to its bard's on equip and taken off
+// again on unequip, held to the 32-bit range (an attribute of a saved quest
+// may stand anywhere); a record whose Inst effect is beyond the song parts
+// there are is refused by the item file's reader.
+TEST_F(ItemTest, InstSumsHoldAndTheFileBoundsTheirValues) {
+    constexpr int32_t MAX = 2147483647, MIN = -MAX - 1;
+    struct Case {
+        int32_t effect, before, worn, after;
+    } cases[] = {
+        {2, MAX, MAX, MAX - 2},
+        {ITEM_MAX_INST, MIN, MIN + ITEM_MAX_INST, MIN},
+        {MIN, 0, MIN, 0}, // an item type the file could not give
+        {MIN, -1, MIN, 0},
+    };
+    for (const Case& c : cases) {
+        bl3dItemType t;
+        t.setBasics(1, "Lute", "", 0);
+        t.addEffect(IEFFECT_INST, c.effect, "Lute");
+        bl3dPartyChar bard("Ada", 2, RACE_HUMAN, false, ALIGN_GOOD, nullptr, nullptr);
+        bard.getTagList()->setInt(tagkey::Inst, c.before);
+        std::unique_ptr<bl3dItem> lute(t.newInstance());
+        int32_t v = 0;
+        lute->equip(bard);
+        bard.getTagList()->getInt(tagkey::Inst, v);
+        EXPECT_EQ(v, c.worn) << c.effect << " on " << c.before;
+        lute->unequip(bard);
+        bard.getTagList()->getInt(tagkey::Inst, v);
+        EXPECT_EQ(v, c.after) << c.effect << " on " << c.before;
+    }
+
+    bl3dItemTypeList built;
+    const int32_t values[] = {0, 1, ITEM_MAX_INST, ITEM_MAX_INST + 1, -1, MAX};
+    for (int32_t i = 0; i < 6; ++i) {
+        auto* t = new bl3dItemType;
+        t->setBasics(i + 1, ("Horn " + std::to_string(i + 1)).c_str(), "", 0);
+        t->addEffect(IEFFECT_REGEN, values[i], "Regen"); // any value of another kind
+        t->addEffect(IEFFECT_INST, values[i], "Horn");
+        built.insert(t);
+    }
+    const std::string path = testfiles::tempPath("inst_item.dat");
+    ASSERT_TRUE(built.save(path.c_str()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(masterITL.load(path.c_str()), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(masterITL.count(), 3);
+    EXPECT_EQ(err, "ERROR: item file " + path +
+                       ": record 3 (id 4, \"Horn 4\") refused: its Inst effect 16384 is outside 0..16383\n"
+                       "ERROR: item file " +
+                       path + ": record 4 (id 5, \"Horn 5\") refused: its Inst effect -1 is outside 0..16383\n"
+                              "ERROR: item file " +
+                       path + ": record 5 (id 6, \"Horn 6\") refused: its Inst effect 2147483647 is outside 0..16383\n");
+    std::remove(path.c_str());
+}
+
 TEST_F(ItemTest, DamagedFilesAreRefusedAndChangeNothing) {
     bl3dItemTypeList built;
     buildCatalogue(built);

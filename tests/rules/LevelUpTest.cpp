@@ -134,6 +134,53 @@ TEST_F(LevelUpTest, HitAndSpellPoints) {
     }
 }
 
+// Every sum of a level gain is held to the 32-bit range: a member at the top
+// of it stays there, where a wrapped sum would leave it with negative points,
+// dead; a class's die at the top of the range (not from a file, whose reader
+// refuses it) gives the most there is.
+TEST_F(LevelUpTest, SumsHoldToThe32BitRange) {
+    constexpr int32_t MAX = 2147483647, MIN = -MAX - 1;
+    struct Case {
+        const char* what;
+        int32_t hpDie, spDie, hp, sp; // hp and sp: both the most and the present
+        int32_t wantHp, wantSp;
+    } cases[] = {
+        {"hit points at the top", 8, 0, MAX, 4, MAX, 4},
+        {"spell points at the top", 8, 6, 20, MAX, 25, MAX},
+        {"the largest spell-point die", 8, MAX, 20, 4, 25, MAX},
+    };
+    for (const Case& c : cases) {
+        classDef[0].hpDie = c.hpDie;
+        classDef[0].spDie = c.spDie;
+        auto pc = character(0x1, 1);
+        pc->setMaxHP(c.hp);
+        pc->setCurHP(c.hp);
+        pc->setMaxSP(c.sp);
+        pc->setCurSP(c.sp);
+        vell::scriptGameRand({4, 4});
+        ASSERT_TRUE(levelUp(pc.get(), true)) << c.what;
+        EXPECT_EQ(pc->getMaxHP(), c.wantHp) << c.what;
+        EXPECT_EQ(pc->getCurHP(), c.wantHp) << c.what;
+        EXPECT_EQ(pc->getMaxSP(), c.wantSp) << c.what;
+        EXPECT_EQ(pc->getCurSP(), c.wantSp) << c.what;
+        vell::clearScriptedGameRand();
+    }
+
+    // The class rules' steps of stats and attributes.
+    auto fighter = character(0x1, 12);
+    fighter->getStatBlock()->setBase(STAT_AC, MIN);
+    fighter->getStatBlock()->setBase(STAT_DAMAGE, MAX);
+    ASSERT_TRUE(levelUp(fighter.get(), true)); // 13: AC -1, Damage +2
+    EXPECT_EQ(fighter->getStatBlock()->getBase(STAT_AC), MIN);
+    EXPECT_EQ(fighter->getStatBlock()->getBase(STAT_DAMAGE), MAX);
+    auto harper = character(0x2, 13);
+    harper->getTagList()->setInt(tagkey::MaxSongs, MAX);
+    harper->getTagList()->setInt(tagkey::LockPick, MAX);
+    ASSERT_TRUE(levelUp(harper.get(), true)); // 14: a song, a point of lock picking
+    EXPECT_EQ(attr(*harper, tagkey::MaxSongs), MAX);
+    EXPECT_EQ(attr(*harper, tagkey::LockPick), MAX);
+}
+
 // One gain from level L - 1 to L on a fresh character of a class.
 struct Milestone {
     int32_t classId;

@@ -30,3 +30,10 @@ endif()
 # screens above it. A rules file that calls into them fails this link.
 add_executable(rules_alone ${CMAKE_CURRENT_LIST_DIR}/alone/RulesAlone.cpp)
 target_link_libraries(rules_alone PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,vell_rules>")
+
+# The class and item tools are run on small sources.
+if(TARGET test_rules)
+  add_dependencies(test_rules mkclasses mkitems)
+  target_compile_definitions(test_rules PRIVATE VELL_MKCLASSES="$<TARGET_FILE:mkclasses>"
+                                                VELL_MKITEMS="$<TARGET_FILE:mkitems>")
+endif()
