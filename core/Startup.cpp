@@ -85,7 +85,7 @@ int applyCommandLine(int argc, char** argv, GameConfig_S& config, StartOptions_S
                 config.debugLevel = std::atoi(arg);
             } else if (std::strcmp(opt, "-df") == 0) {
                 const std::string file = fromStartDir(arg);
-                FILE* f = std::fopen(file.c_str(), "a");
+                FILE* f = std::fopen(file.c_str(), "ae");
                 if (!f) {
                     std::fprintf(err, "ERROR: Failed to open file '%s' for append!\n", file.c_str());
                     return -1;
