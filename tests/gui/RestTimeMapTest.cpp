@@ -337,6 +337,7 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
     vell::gameSrand(7);
 
     uint32_t stopped = 0;
+    bool rested = false;
     script({SDLK_8, SDLK_RETURN});
     onDisplay([&] {
         // The catacombs' own random events may come too: answer them.
@@ -346,6 +347,9 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
             script({SDLK_w});
         if (Rest_C::getState() == Rest_C::STOPPED && stepsLeft() == 0 && stopped == 0) {
             stopped = ticks();
+            script({SDLK_SPACE});
+        } else if (Rest_C::getState() == Rest_C::RESTED && stepsLeft() == 0 && !rested) {
+            rested = true;
             script({SDLK_SPACE});
         }
     });
@@ -360,7 +364,7 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
     EXPECT_LT(stopped, t0 + 8 * HOUR);
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Your rest was broken by wandering monsters."));
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).has("(SPACE) to Continue"));
-    EXPECT_FALSE(printed(shown(), "You feel much rested."));
+    EXPECT_FALSE(rested) << "the whole eight hours";
     EXPECT_EQ(iface.getCurrentMap()->getFileName(), std::string("maps/catacombs.cfg"));
 
     // 'r' again: a new rest, asking for its hours.
@@ -387,6 +391,7 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
         m->poison(1000, 2, 1, 0, 1, false);
     }
     uint32_t stopped = 0;
+    bool rested = false;
     int poisonNewsWhileResting = 0;
     script({SDLK_8, SDLK_RETURN});
     onDisplay([&] {
@@ -396,6 +401,9 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
         }
         if (Rest_C::getState() == Rest_C::STOPPED && stepsLeft() == 0 && stopped == 0) {
             stopped = ticks();
+            script({SDLK_SPACE});
+        } else if (Rest_C::getState() == Rest_C::RESTED && stepsLeft() == 0 && !rested) {
+            rested = true;
             script({SDLK_SPACE});
         }
     });
@@ -411,7 +419,7 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
     }));
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Bo and Cy died as you rested."));
     EXPECT_FALSE(lastIn(Rest_C::STOPPED).says("wandering monsters"));
-    EXPECT_FALSE(printed(shown(), "You feel much rested."));
+    EXPECT_FALSE(rested) << "the whole eight hours";
     EXPECT_FALSE(party->getMember(0)->isDead());
 }
 
