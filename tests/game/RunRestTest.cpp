@@ -14,7 +14,7 @@ class RunRestTest : public RunGameTest {};
 // From the lane at dusk (the prepared quest tests/game/quests/dusk.txt,
 // half a minute before the night), the party rests seven hours: 'r', '7',
 // RETURN. Monsters come in the first minutes of the night; the fight is
-// played (RunGameTest::playFight, which ends each of its screens with the
+// played (RunGameTest::winFight, which ends each of its screens with the
 // keys they answer, SPACE among them) until the street stands calm. The
 // rest ended with the fight: no further fight came, ESC reaches the main
 // view (the title menu, where the quest is saved, far short of the seven
@@ -40,10 +40,8 @@ TEST_F(RunRestTest, AFightBreaksIntoARestAtNightAndTheRestEndsWithIt) {
     // when the fight waits for the player.
     ASSERT_TRUE(waitSettled([](const Shot& s) { return paneText(s) > 100 && !calmStreet(s); }, 120, shot))
         << "no fight in seven hours of the night; game said:\n" << gameErrors();
-    const int answered = playFight(shot, 600);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(hallShown(shot)) << "the party died (seed " << seed_ << ")";
-    ASSERT_TRUE(waitSettled(calmStreet, 30, shot)) << gameErrors();
+    const int answered = winFight(shot);
+    ASSERT_FALSE(HasFailure());
     std::printf("[ outcome ] seed %lld: the fight that broke into the rest took %d keys\n", seed_, answered);
 
     // ESC reaches the main view: the title menu, and the quest saved.

@@ -153,6 +153,27 @@ protected:
         onMainView(SDLK_F12);
     }
 
+    // How a rest ended: the tick at which it stopped by itself (0: it did
+    // not), and whether it ran to its end.
+    struct RestEnd {
+        uint32_t stopped = 0;
+        bool rested = false;
+    };
+    // After a display, once the script is done: SPACE on the page of a rest
+    // that stopped by itself or ran to its end, noted in `end`.
+    void endRestPage(RestEnd& end)
+    {
+        if (stepsLeft() != 0)
+            return;
+        if (Rest_C::getState() == Rest_C::STOPPED && end.stopped == 0) {
+            end.stopped = ticks();
+            script({SDLK_SPACE});
+        } else if (Rest_C::getState() == Rest_C::RESTED && !end.rested) {
+            end.rested = true;
+            script({SDLK_SPACE});
+        }
+    }
+
     static TagList_C& vars() { return gameworld->getTagList(); }
     static uint32_t ticks() { return gameworld->getClock().getTicks(); }
     static void press(SDLKey k, SDLMod mod = KMOD_NONE) { iface.key(k, mod); }
@@ -336,8 +357,7 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
     vars().setInt(tagkey::RestTick, 20);
     vell::gameSrand(7);
 
-    uint32_t stopped = 0;
-    bool rested = false;
+    RestEnd end;
     script({SDLK_8, SDLK_RETURN});
     onDisplay([&] {
         // The catacombs' own random events may come too: answer them.
@@ -345,13 +365,7 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
             script({SDLK_SPACE});
         else if (stepsLeft() == 0 && last().mentions("(W)alk on"))
             script({SDLK_w});
-        if (Rest_C::getState() == Rest_C::STOPPED && stepsLeft() == 0 && stopped == 0) {
-            stopped = ticks();
-            script({SDLK_SPACE});
-        } else if (Rest_C::getState() == Rest_C::RESTED && stepsLeft() == 0 && !rested) {
-            rested = true;
-            script({SDLK_SPACE});
-        }
+        endRestPage(end);
     });
     const uint32_t t0 = ticks();
     onMainView(SDLK_r);
@@ -360,11 +374,11 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
     EXPECT_EQ(gFights[0].restState, Rest_C::RESTING);
     EXPECT_FALSE(gFights[0].monsters.empty());
     EXPECT_GT(gFights[0].tick, t0);
-    EXPECT_EQ(stopped, gFights[0].tick) << "the rest stopped after the step of the fight";
-    EXPECT_LT(stopped, t0 + 8 * HOUR);
+    EXPECT_EQ(end.stopped, gFights[0].tick) << "the rest stopped after the step of the fight";
+    EXPECT_LT(end.stopped, t0 + 8 * HOUR);
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Your rest was broken by wandering monsters."));
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).has("(SPACE) to Continue"));
-    EXPECT_FALSE(rested) << "the whole eight hours";
+    EXPECT_FALSE(end.rested) << "the whole eight hours";
     EXPECT_EQ(iface.getCurrentMap()->getFileName(), std::string("maps/catacombs.cfg"));
 
     // 'r' again: a new rest, asking for its hours.
@@ -390,8 +404,7 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
         // A hit of 1 to 2 at every tick, with no save.
         m->poison(1000, 2, 1, 0, 1, false);
     }
-    uint32_t stopped = 0;
-    bool rested = false;
+    RestEnd end;
     int poisonNewsWhileResting = 0;
     script({SDLK_8, SDLK_RETURN});
     onDisplay([&] {
@@ -399,18 +412,12 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
             poisonNewsWhileResting += Rest_C::getState() == Rest_C::RESTING;
             script({SDLK_SPACE});
         }
-        if (Rest_C::getState() == Rest_C::STOPPED && stepsLeft() == 0 && stopped == 0) {
-            stopped = ticks();
-            script({SDLK_SPACE});
-        } else if (Rest_C::getState() == Rest_C::RESTED && stepsLeft() == 0 && !rested) {
-            rested = true;
-            script({SDLK_SPACE});
-        }
+        endRestPage(end);
     });
     const uint32_t t0 = ticks();
     onMainView(SDLK_r);
     EXPECT_EQ(Rest_C::getState(), Rest_C::CLOSED);
-    EXPECT_EQ(stopped, t0 + 20) << "the first step, and no other";
+    EXPECT_EQ(end.stopped, t0 + 20) << "the first step, and no other";
     EXPECT_TRUE(bo.isDead());
     EXPECT_TRUE(cy.isDead());
     EXPECT_EQ(poisonNewsWhileResting, 1);
@@ -419,7 +426,7 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
     }));
     EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Bo and Cy died as you rested."));
     EXPECT_FALSE(lastIn(Rest_C::STOPPED).says("wandering monsters"));
-    EXPECT_FALSE(rested) << "the whole eight hours";
+    EXPECT_FALSE(end.rested) << "the whole eight hours";
     EXPECT_FALSE(party->getMember(0)->isDead());
 }
 
