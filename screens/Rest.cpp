@@ -76,19 +76,16 @@ std::vector<Standing_S> standingMembers()
     return out;
 }
 
-// Those of `before` who are dead now, or gone from the party (a joined
-// monster that died is let go).
+// Those of `before` who are in the party and dead now. (One who left it,
+// a summoned creature whose time ran out, did not die; a joined monster
+// that died is let go at once, and the poison's news has named it.)
 std::vector<std::string> diedSince(const std::vector<Standing_S>& before)
 {
     std::vector<std::string> died;
-    for (const Standing_S& b : before) {
-        const bl3dPartyChar* now = nullptr;
-        for (int i = 0; party && i < party->getCount() && !now; ++i)
-            if (party->getMember(i) == b.member)
-                now = b.member;
-        if (!now || now->isDead())
-            died.push_back(b.name);
-    }
+    for (const Standing_S& b : before)
+        for (int i = 0; party && i < party->getCount(); ++i)
+            if (party->getMember(i) == b.member && b.member->isDead())
+                died.push_back(b.name);
     return died;
 }
 

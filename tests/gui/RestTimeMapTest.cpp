@@ -3,8 +3,10 @@
 // the party falling), and the time and place report. Keys are pressed on
 // the main view and pushed into the screens' own loops.
 #include "PartyScreenFixture.h"
+#include "support/MonsterSpec.h"
 
 #include "core/TagList.h"
+#include "actions/CombatAI.h"
 #include "app/GameEvents.h"
 #include "rules/EnemyList.h"
 #include "rules/ItemList.h"
@@ -392,7 +394,9 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
 }
 
 // A member whom the poison kills while the party rests ends the rest: the
-// poison's news, then the rest says who died. The others rest no more.
+// poison's news, then the rest says who died. The others rest no more. A
+// summoned creature whose time runs out leaves the party on the hour: it
+// did not die, and the rest goes on.
 TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
 {
     join("Ann", 0x4);
@@ -428,6 +432,26 @@ TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
     EXPECT_FALSE(lastIn(Rest_C::STOPPED).says("wandering monsters"));
     EXPECT_FALSE(end.rested) << "the whole eight hours";
     EXPECT_FALSE(party->getMember(0)->isDead());
+
+    while (party->getCount() > 1)
+        party->removeAt(1);
+    initCombatAI();
+    MonsterSpec_S kind;
+    kind.name = "Imp";
+    kind.plural = "Imps";
+    bl3dPartyChar* imp = addMonsterType(kind)->makePartyChar(true);
+    ASSERT_NE(imp, nullptr);
+    ASSERT_TRUE(imp->isJoinedMonster());
+    imp->getTagList()->setInt(tagkey::MonExpire, static_cast<int32_t>(ticks() + 1));
+    ASSERT_TRUE(party->addMonster(imp));
+    forget();
+    RestEnd summoned;
+    script({SDLK_2, SDLK_RETURN});
+    onDisplay([&] { endRestPage(summoned); });
+    onMainView(SDLK_r);
+    EXPECT_EQ(party->getCount(), 1) << "the imp's time ran out on the hour";
+    EXPECT_TRUE(summoned.rested);
+    EXPECT_EQ(summoned.stopped, 0u) << lastIn(Rest_C::STOPPED).joined();
 }
 
 TEST_F(RestTimeMap, APartyThatFallsWhileRestingStopsResting)
