@@ -197,6 +197,10 @@ void bl3dStatBlock::recompute() {
         mods_[i].dropExpired(now);
         combine(i);
     }
+    applyConditions();
+}
+
+void bl3dStatBlock::applyConditions() {
     if (current_[STAT_AC] < AC_FLOOR)
         current_[STAT_AC] = AC_FLOOR;
     const int32_t cond = current_[STAT_CONDITIONS];
@@ -287,7 +291,11 @@ bool bl3dStatBlock::load(MemStream_C& s) {
             return false;
         }
     }
+    // What the conditions do to the stats holds at once (a poisoned
+    // member's sheet, and the first fight after a load), though expired
+    // modifiers wait for the clock's next recompute.
     for (int i = 0; i < STAT_COUNT; ++i)
         combine(i);
+    applyConditions();
     return true;
 }

@@ -157,8 +157,10 @@ public:
     void deriveCreation(float raceFactor);
 
     void save(MemStream_C& s) const;
-    // False when the bytes are short or a count makes no sense; the block is
-    // then left cleared.
+    // The current values are the bases combined with the modifiers read, and
+    // what the conditions do to them (the armour floor too); expired
+    // modifiers stay until the next recompute. False when the bytes are
+    // short or a count makes no sense; the block is then left cleared.
     bool load(MemStream_C& s);
 
     const StatModList& modsOf(int index) const { return mods_[index]; }
@@ -166,6 +168,8 @@ public:
 private:
     void cure(int32_t bit);
     void combine(int index);
+    // The armour floor and the conditions' penalties, on the current values.
+    void applyConditions();
 
     int32_t base_[STAT_COUNT];
     int32_t current_[STAT_COUNT];

@@ -6,6 +6,7 @@
 #include "platform/EventWait.h"
 #include "rules/Party.h"
 #include "rules/PartyChar.h"
+#include "rules/PoisonNews.h"
 #include "rules/TagKeys.h"
 #include "world/PaneText.h"
 #include "world/GameClock.h"
@@ -25,6 +26,7 @@ constexpr size_t MAX_DIGITS = 2;
 struct RestScreen_S {
     int state = Rest_C::CLOSED;
     std::string typed;
+    std::string why;   // why the rest stopped by itself
     int remaining = 0;
     int restTick = 1;
     bool weatherOnly = false;
@@ -57,6 +59,34 @@ int digitOf(int sym)
     if (sym >= SDLK_KP0 && sym <= SDLK_KP9)
         return sym - SDLK_KP0;
     return -1;
+}
+
+// A member standing when a step of rest began, and his name then.
+struct Standing_S {
+    const bl3dPartyChar* member;
+    std::string name;
+};
+
+std::vector<Standing_S> standingMembers()
+{
+    std::vector<Standing_S> out;
+    for (int i = 0; party && i < party->getCount(); ++i)
+        if (const bl3dPartyChar* m = party->getMember(i); m && !m->isDead())
+            out.push_back({m, m->getName()});
+    return out;
+}
+
+// Those of `before` who are in the party and dead now. (One who left it,
+// a summoned creature whose time ran out, did not die; a joined monster
+// that died is let go at once, and the poison's news has named it.)
+std::vector<std::string> diedSince(const std::vector<Standing_S>& before)
+{
+    std::vector<std::string> died;
+    for (const Standing_S& b : before)
+        for (int i = 0; party && i < party->getCount(); ++i)
+            if (party->getMember(i) == b.member && b.member->isDead())
+                died.push_back(b.name);
+    return died;
 }
 
 const char* facingName(int facing)
@@ -93,6 +123,14 @@ std::string dateLine(const GameClock_C& clock)
     return buf;
 }
 
+std::string restBrokenText(bool monstersCame, const std::vector<std::string>& died)
+{
+    std::string why = monstersCame ? "Your rest was broken by wandering monsters." : "";
+    if (!died.empty())
+        why += (why.empty() ? "" : " ") + poisonnews::joinNames(died) + " died as you rested.";
+    return why;
+}
+
 std::string remainingLine(int ticks)
 {
     const int t = std::max(ticks, 0);
@@ -117,6 +155,7 @@ void Rest_C::run(Interface_C* iface, bool weatherOnly)
     s.iface = iface;
     s.weatherOnly = weatherOnly;
     s.typed.clear();
+    s.why.clear();
     s.remaining = 0;
     s.restTick = clampRestTick(world->getTagList().intValue(tagkey::RestTick));
     s.state = ASKING;
@@ -175,6 +214,7 @@ void Rest_C::key(int sym)
             return;
         break;
     case RESTED:
+    case STOPPED:
         if (sym != SDLK_SPACE)
             return;
         s.state = CLOSED;
@@ -200,13 +240,16 @@ void Rest_C::step()
         s.state = CLOSED;
         return;
     }
+    const std::vector<Standing_S> standing = standingMembers();
     world->getClock().advance(s.restTick);
     s.remaining -= s.restTick;
+    bool monstersCame = false;
     if (s.weatherOnly) {
         if (Map_C* map = iface->getCurrentMap())
             map->wetherCheck(*world);
     } else {
         const int falls = iface->partyFalls();
+        const int met = iface->wanderersMet();
         iface->timerEvents();
         // The whole party fell (the Hall has taken it in): resting on would
         // only bring the Hall back at every step, or rest a party that is
@@ -216,8 +259,14 @@ void Rest_C::step()
             vell::pushRedraw();
             return;
         }
+        monstersCame = iface->wanderersMet() != met;
     }
-    if (s.remaining < 1)
+    // After monsters came, or a death, the rest stops and says why: the
+    // next step would bring the next fight at once, with no moment for ESC.
+    s.why = restBrokenText(monstersCame, diedSince(standing));
+    if (!s.why.empty())
+        s.state = STOPPED;
+    else if (s.remaining < 1)
         s.state = RESTED;
     vell::pushRedraw();
 }
@@ -249,6 +298,10 @@ void Rest_C::display()
         pane.line(1, "You feel much rested.");
         pane.line(0, "(SPACE) to Continue", SDLK_SPACE);
         break;
+    case STOPPED:
+        pane.wrapped(1, s.why.c_str());
+        pane.line(0, "(SPACE) to Continue", SDLK_SPACE);
+        break;
     default:
         break;
     }
@@ -259,6 +312,7 @@ int Rest_C::getState() { return S().state; }
 int Rest_C::getRemaining() { return S().remaining; }
 int Rest_C::getRestTick() { return S().restTick; }
 const std::string& Rest_C::typed() { return S().typed; }
+const std::string& Rest_C::why() { return S().why; }
 
 void rest(Interface_C* iface, bool weatherOnly)
 {

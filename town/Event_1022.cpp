@@ -124,7 +124,7 @@ void Event_1022_C::drawState(PaneText_C& pane)
     case WAGER:
         pane.wrapped(1, format("%s has %lld Gold:", p ? p->getName() : "", p ? p->getGold() : 0).c_str());
         pane.line(3, "How much will you wager?");
-        pane.line(5, (digits_ + "_").c_str());
+        pane.line(5, (digits_.digits() + "_").c_str());
         pane.line(0, "(ESCAPE) to Exit", SDLK_ESCAPE);
         return;
     case WON:
@@ -164,20 +164,22 @@ void Event_1022_C::keyWager(int sym)
     else if (sym >= SDLK_KP0 && sym <= SDLK_KP9)
         digit = sym - SDLK_KP0;
     if (digit >= 0) {
-        if (int(digits_.size()) < kMaxWagerDigits) {
-            digits_ += char('0' + digit);
+        if (digits_.type(digit))
             vell::pushRedraw();
-        }
     } else if (sym == SDLK_BACKSPACE || sym == SDLK_DELETE) {
-        if (!digits_.empty()) {
-            digits_.pop_back();
+        if (digits_.erase())
             vell::pushRedraw();
-        }
     } else if (sym == SDLK_RETURN) {
-        setState(play(player_, game_, digits_));
+        setState(play(player_, game_, digits_.digits()));
     } else if (sym == SDLK_ESCAPE) {
         setState(game_);
     }
+}
+
+void Event_1022_C::askWager()
+{
+    digits_.offer();
+    setState(WAGER);
 }
 
 void Event_1022_C::handleKey(int sym, SDLMod)
@@ -197,7 +199,10 @@ void Event_1022_C::handleKey(int sym, SDLMod)
             setState(MENU);
         } else if (memberForKey(sym)) {
             player_ = memberSlotOfKey(sym);
-            setState(canPlay(player_) ? WAGER : CANNOT_PLAY);
+            if (canPlay(player_))
+                askWager();
+            else
+                setState(CANNOT_PLAY);
         }
         return;
     case WAGER:
@@ -206,7 +211,7 @@ void Event_1022_C::handleKey(int sym, SDLMod)
     case WON:
     case LOST:
         if (sym == 'p')
-            setState(WAGER);
+            askWager();
         else if (sym == 'c')
             setState(game_);
         else if (sym == 'l')
@@ -218,7 +223,7 @@ void Event_1022_C::handleKey(int sym, SDLMod)
         return;
     case NO_GOLD:
         if (sym == SDLK_SPACE)
-            setState(WAGER);
+            askWager();
         return;
     default:
         return;

@@ -15,6 +15,7 @@
 // States: below (State).
 #pragma once
 #include "town/Building.h"
+#include "town/TypedAmount.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +60,7 @@ public:
     int64_t wager() const { return wager_; }
     int64_t payout() const { return payout_; }
     int64_t received() const { return received_; }
-    const std::string& wagerDigits() const { return digits_; }
+    const std::string& wagerDigits() const { return digits_.digits(); }
 
 protected:
     const char* audioName() const override { return "Casino"; }
@@ -72,11 +73,14 @@ protected:
 
 private:
     void keyWager(int sym);
+    // The wager's prompt, with the last wager offered.
+    void askWager();
 
     int64_t payout_ = 0;
     int64_t received_ = 0;
     int player_ = 0;
     int game_ = kWheel;
     int64_t wager_ = 0;
-    std::string digits_;
+    // The wager's digits, kept for the visit and offered again.
+    TypedAmount_C digits_{kMaxWagerDigits};
 };

@@ -264,7 +264,7 @@ void Tavern_C::drawState(PaneText_C& pane)
         return;
     case TIP_AMOUNT:
         pane.wrapped(first, "How much do you wish to tip?");
-        pane.line(4, (amount_ + "_").c_str());
+        pane.line(4, (amount_.digits() + "_").c_str());
         pane.line(0, "(ESCAPE) to Cancel", SDLK_ESCAPE);
         return;
     default:
@@ -296,18 +296,14 @@ void Tavern_C::drawState(PaneText_C& pane)
 void Tavern_C::keyAmount(int sym)
 {
     if (sym >= '0' && sym <= '9') {
-        if (int(amount_.size()) < kMaxTipDigits) {
-            amount_ += char(sym);
+        if (amount_.type(sym - '0'))
             vell::pushRedraw();
-        }
     } else if (sym == SDLK_BACKSPACE || sym == SDLK_DELETE) {
-        if (!amount_.empty()) {
-            amount_.pop_back();
+        if (amount_.erase())
             vell::pushRedraw();
-        }
     } else if (sym == SDLK_RETURN) {
         if (!amount_.empty() && member_)
-            setState(tip(*member_, amount_) ? TIP_TOLD : TIP_SHORT);
+            setState(tip(*member_, amount_.digits()) ? TIP_TOLD : TIP_SHORT);
     } else if (sym == SDLK_ESCAPE) {
         setState(MENU);
     }
@@ -343,8 +339,10 @@ void Tavern_C::handleKey(int sym, SDLMod)
             member_ = m;
             if (state_ == DRINK_WHO)
                 setState(DRINKS);
-            else if (state_ == TIP_WHO)
+            else if (state_ == TIP_WHO) {
+                amount_.offer();
                 setState(TIP_AMOUNT);
+            }
             else
                 setState(rentRoom(*m) ? NIGHT : ROOM_SHORT);
         }

@@ -18,6 +18,7 @@
 #pragma once
 #include "town/Building.h"
 #include "town/TavernTips.h"
+#include "town/TypedAmount.h"
 
 #include <cstdint>
 #include <string>
@@ -92,7 +93,7 @@ public:
     const std::string& text() const { return text_; }
     const char* name() const { return name_.c_str(); }
     const TavernTips_S& tips() const { return tips_; }
-    const std::string& amountDigits() const { return amount_; }
+    const std::string& amountDigits() const { return amount_.digits(); }
 
 protected:
     const char* audioName() const override { return "Tavern"; }
@@ -119,6 +120,7 @@ private:
     int64_t cost_ = 0;      // the drink's or room's price, or the tip paid
     int drink_ = 0;
     std::string text_;
-    std::string amount_;    // the tip's digits typed
+    // The tip's digits, kept for the visit and offered again.
+    TypedAmount_C amount_{kMaxTipDigits};
     bl3dPartyChar* member_ = nullptr;
 };

@@ -685,8 +685,11 @@ void Interface_C::timerPass()
     const int x = currentWorld_->getSquareX();
     const int y = currentWorld_->getSquareY();
     // Wandering monsters come only where no random event did.
-    if (!map->hasCellEvent(x, y) && map->rollRandomEvents(this) == 0)
-        map->randMonster(this);
+    if (!map->hasCellEvent(x, y) && map->rollRandomEvents(this) == 0) {
+        const int met = map->randMonster(this);
+        if (met == Map_C::ENCOUNTER_FIGHT_RUN || met == Map_C::ENCOUNTER_JOIN_OFFER)
+            ++wanderersMet_;
+    }
 
     // A random event may have taken the party to another map.
     if (Map_C* now = getCurrentMap())

@@ -199,6 +199,10 @@ public:
     // How many times the whole party has fallen and been taken to the Hall
     // (screens that let time pass stop when it grows).
     int partyFalls() const { return partyFalls_; }
+    // How many times wandering monsters came upon the party in the timer
+    // pass: a fight, or a lone monster's offer to join (a rest stops when
+    // it grows).
+    int wanderersMet() const { return wanderersMet_; }
 
     // The game's own delay and key-state reading; tests replace them so that
     // movement never depends on real time or a real keyboard.
@@ -306,6 +310,7 @@ private:
     std::string lastMessage_;
     std::vector<std::string> poisonKilled_;   // by the clock's ticks, not told yet
     int partyFalls_ = 0;
+    int wanderersMet_ = 0;
     DelayFn delay_;
     HeldFn held_;
 };

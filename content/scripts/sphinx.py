@@ -19,9 +19,9 @@ def glare(h):
     for i in range(api.getPartyCount(h)):
         if api.savingThrow(h, "spells", i, 0) == 1:
             api.modifyHP(h, i, -2)
-            hurt.append(i + 1)
+            hurt.append(api.getName(h, i))
     if hurt:
-        squares.say(h, "'Wrong.' The sphinx's glare burns members " + ", ".join(map(str, hurt)) + ".")
+        squares.say(h, "'Wrong.' The sphinx's glare burns " + squares.joinNames(hurt) + ".")
     else:
         squares.say(h, "'Wrong.' The sphinx glares, but you stand firm.")
 

@@ -29,7 +29,7 @@ TEST_F(ScriptedEvent, EveryMethodRefusesBadHandlesAndArguments)
                              "getPartyCount", "isPC",         "hasItem",       "modifyXP",      "modifyHP",
                              "modifySP",      "modifyBP",     "modifyGold",    "callEvent",     "setExit",
                              "savingThrow",   "removeItem",   "combat",        "poison",        "giveItems",
-                             "chest"};
+                             "chest",         "getName"};
     std::vector<std::string> steps;
     for (const char* m : methods) {
         steps.push_back(std::string("api.") + m + "()");
@@ -74,6 +74,9 @@ TEST_F(ScriptedEvent, PartyMethodsChangeTheMembersAsAsked)
         {"api.isPC(h, 2)", "1"},
         {"api.isPC(h, 3)", "IndexError"},
         {"api.isPC(h, -1)", "IndexError"},
+        {"api.getName(h, 1)", "'Bo'"},
+        {"api.getName(h, 3)", "IndexError"},
+        {"api.getName(h, '1')", "TypeError"},
         {"api.modifySP(h, 0, -50)", "0"},
         {"probe.sp0()", "20"},
         {"api.modifySP(h, 0, -50, 1)", "1"},

@@ -9,6 +9,7 @@
 #include "rules/ItemList.h"
 #include "world/GameClock.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -92,7 +93,8 @@ TEST_F(ShippedScripts, EveryScriptIsReady)
     for (const char* m : {"showPicture", "clearPicture", "playSpecAudio", "stopSpecAudio", "optionInput",
                           "stringInput", "getGameTime", "setTag", "getTag", "tickGame", "getPartyCount", "isPC",
                           "hasItem", "modifyXP", "modifyHP", "modifySP", "modifyBP", "modifyGold", "callEvent",
-                          "setExit", "savingThrow", "removeItem", "combat", "poison", "giveItems", "chest"})
+                          "setExit", "savingThrow", "removeItem", "combat", "poison", "giveItems", "chest",
+                          "getName"})
         EXPECT_NE(all.find(std::string("api.") + m + "("), std::string::npos) << m;
 }
 
@@ -196,6 +198,43 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(ann.getXP(), xp0 + 250);
     EXPECT_EQ(ann.rawGold(), 200);
     EXPECT_EQ(bo.getPack()->count(), 0) << "the letter went back";
+}
+
+// The sphinx's glare at a wrong answer names those it burns, joined as the
+// game joins names ("Ann", "Ann and Bo", "Ann, Bo and Cid"). The saves are
+// seeded: a roll of 1 fails, a roll of 20 is made.
+TEST_F(ShippedScripts, TheSphinxsGlareNamesThoseItBurns)
+{
+    join("Ann", 0x4);
+    join("Bo", 0x4);
+    join("Cid", 0x4);
+    struct Case {
+        std::vector<int> rolls;   // Ann's, Bo's and Cid's saves
+        const char* says;
+    } cases[] = {
+        {{0, 19, 0}, "'Wrong.' The sphinx's glare burns Ann and Cid."},
+        {{19, 0, 19}, "'Wrong.' The sphinx's glare burns Bo."},
+        {{0, 0, 0}, "'Wrong.' The sphinx's glare burns Ann, Bo and Cid."},
+        {{19, 19, 19}, "'Wrong.' The sphinx glares, but you stand firm."},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> hp;
+        for (int i = 0; i < 3; ++i) {
+            member(i).setCurHP(10);
+            hp.push_back(c.rolls[size_t(i)] == 0 ? 8 : 10);
+        }
+        standOn(12, 19, 90);
+        forget();
+        vell::scriptGameRand(c.rolls);
+        enter("sphinx", {SDLK_n, SDLK_o, SDLK_RETURN, SDLK_SPACE});
+        EXPECT_EQ(vell::scriptedGameRandLeft(), 0u) << c.says;
+        EXPECT_EQ(stepsLeft(), 0u) << c.says;
+        EXPECT_TRUE(std::any_of(shown().begin(), shown().end(), [&](const auto& p) { return p.says(c.says); }))
+            << c.says;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(member(i).getCurHP(), hp[size_t(i)]) << c.says << ": member " << i;
+        vell::clearScriptedGameRand();
+    }
 }
 
 // The Sealed Letter's power is a plot event: using it on the item screen

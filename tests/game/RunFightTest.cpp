@@ -89,10 +89,8 @@ TEST_F(RunFightTest, WalkTheTownAtNightWinTheFightTakeTheLootSaveAndLoad) {
     const int steps = walkTheLaneUntilAFight(shot, 200);
     ASSERT_FALSE(HasFailure());
     std::printf("[ outcome ] seed %lld: a fight after %d steps at night\n", seed_, steps);
-    const int answered = playFight(shot, 600);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(hallShown(shot)) << "the party died (seed " << seed_ << ")";
-    ASSERT_TRUE(waitSettled(calmStreet, 30, shot)) << gameErrors();
+    const int answered = winFight(shot);
+    ASSERT_FALSE(HasFailure());
     std::printf("[ outcome ] seed %lld: the fight and its loot took %d keys\n", seed_, answered);
 
     save(shot, calmStreet, "after the fight");

@@ -529,6 +529,17 @@ int RunGameTest::walkTheLaneUntilAFight(Shot& shot, int maxSteps) {
     return steps;
 }
 
+int RunGameTest::winFight(Shot& shot) {
+    const int answered = playFight(shot, 600);
+    if (HasFailure())
+        return answered;
+    if (hallShown(shot))
+        ADD_FAILURE() << "the party died (seed " << seed_ << ")";
+    else if (!waitSettled(calmStreet, 30, shot))
+        ADD_FAILURE() << "no calm street after the fight; game said:\n" << gameErrors();
+    return answered;
+}
+
 int RunGameTest::playFight(Shot& shot, int maxPresses, const std::vector<std::string>& order,
                            const std::vector<std::string>& firstKeys,
                            const std::function<void(const std::string&, Shot&)>& answered) {

@@ -805,6 +805,10 @@ protected:
     int playFight(Shot& shot, int maxPresses, const std::vector<std::string>& order = fightKeys(),
                   const std::vector<std::string>& firstKeys = {},
                   const std::function<void(const std::string&, Shot&)>& answered = nullptr);
+    // Plays a fight with fightKeys() (up to 600 keys) and asks that it end
+    // on a calm street, the party alive (a failure otherwise, which the
+    // caller sees with HasFailure): the keys that were answered.
+    int winFight(Shot& shot);
     static const std::vector<std::string>& fightKeys() {
         static const std::vector<std::string> order = {"f", "a", "d", "y", "o", "space", "F1", "t", "Escape"};
         return order;

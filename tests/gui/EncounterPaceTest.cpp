@@ -134,6 +134,8 @@ protected:
 
     bool runAway = false;
     int restHours = 1;
+    // What each rest that stopped by itself said.
+    std::vector<std::string> stopsSaid;
 
 private:
     // Fights and the rest screen.
@@ -161,7 +163,9 @@ private:
         if (state == Rest_C::ASKING) {
             pushKey(SDLKey(SDLK_0 + restHours));
             pushKey(SDLK_RETURN);
-        } else if (state == Rest_C::RESTED) {
+        } else if (state == Rest_C::RESTED || state == Rest_C::STOPPED) {
+            if (state == Rest_C::STOPPED)
+                stopsSaid.push_back(last().joined());
             pushKey(SDLK_SPACE);
         }
     }
@@ -253,23 +257,31 @@ TEST_F(EncounterPaceTest, AnEscapeBringsNoFightBeforeTheNextKey)
     EXPECT_EQ(gMet[1].tick, t0 + 2 + 2) << "two waits and no time for running away";
 }
 
-// A rest rolls once at each of its steps, fights or not, and the main view
-// rolls nothing more for the rest's time once it is back.
-TEST_F(EncounterPaceTest, ARestRollsAtEachStepAndNothingAfterIt)
+// A fight breaks into a rest at its first step (every roll meets orcs), and
+// the rest stops there and says why, whether the fight was won or run
+// from: the main view then rolls nothing more for the rest's time, and
+// the next 'r' starts a rest of its own, which the next fight stops again.
+TEST_F(EncounterPaceTest, AFightThatBreaksIntoARestEndsIt)
 {
     setWatchdog(kRestWatchdogSeconds);
     gameworld->getTagList().setInt(tagkey::RestTick, 20);
     for (bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "running from every fight" : "winning every fight");
+        SCOPED_TRACE(escape ? "running from the fight" : "winning the fight");
         runAway = escape;
         gMet.clear();
+        stopsSaid.clear();
         vell::gameSrand(11);
-        run({idle(), restKey(), idle(12), idle(12), idle(12), end(12)});
-        ASSERT_EQ(gMet.size(), 12u) << "an hour of rest in steps of 20 ticks";
+        const uint32_t t0 = gameworld->getClock().getTicks();
+        run({idle(), restKey(0), idle(1), idle(1), idle(1), restKey(1), idle(2), idle(2), end(2)});
+        ASSERT_EQ(gMet.size(), 2u) << "one fight a rest";
+        EXPECT_EQ(gMet[0].tick, t0 + 20) << "the first step of the first rest";
         for (const Met& m : gMet) {
             EXPECT_TRUE(m.resting);
             EXPECT_EQ(m.result, escape ? 1 : 0) << "fight at tick " << m.tick;
         }
+        ASSERT_EQ(stopsSaid.size(), 2u);
+        for (const std::string& said : stopsSaid)
+            EXPECT_NE(said.find("Your rest was broken by wandering monsters."), std::string::npos) << said;
     }
 }
 

@@ -88,6 +88,16 @@ struct Shown {
                 return true;
         return false;
     }
+    // The texts printed, in order, joined by single spaces: a text wrapped
+    // over several lines is whole again.
+    std::string joined() const
+    {
+        std::string all;
+        for (const std::string& t : texts)
+            all += (all.empty() ? "" : " ") + t;
+        return all;
+    }
+    bool says(const std::string& text) const { return joined().find(text) != std::string::npos; }
 };
 
 class PartyScreenFixture : public vell_test::GuiFixture {

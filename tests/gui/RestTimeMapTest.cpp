@@ -3,8 +3,10 @@
 // the party falling), and the time and place report. Keys are pressed on
 // the main view and pushed into the screens' own loops.
 #include "PartyScreenFixture.h"
+#include "support/MonsterSpec.h"
 
 #include "core/TagList.h"
+#include "actions/CombatAI.h"
 #include "app/GameEvents.h"
 #include "rules/EnemyList.h"
 #include "rules/ItemList.h"
@@ -21,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -150,6 +153,27 @@ protected:
     {
         iface.setKeyCommand(SDLK_F12, [](SDLMod) { rest(&iface, true); });
         onMainView(SDLK_F12);
+    }
+
+    // How a rest ended: the tick at which it stopped by itself (0: it did
+    // not), and whether it ran to its end.
+    struct RestEnd {
+        uint32_t stopped = 0;
+        bool rested = false;
+    };
+    // After a display, once the script is done: SPACE on the page of a rest
+    // that stopped by itself or ran to its end, noted in `end`.
+    void endRestPage(RestEnd& end)
+    {
+        if (stepsLeft() != 0)
+            return;
+        if (Rest_C::getState() == Rest_C::STOPPED && end.stopped == 0) {
+            end.stopped = ticks();
+            script({SDLK_SPACE});
+        } else if (Rest_C::getState() == Rest_C::RESTED && !end.rested) {
+            end.rested = true;
+            script({SDLK_SPACE});
+        }
     }
 
     static TagList_C& vars() { return gameworld->getTagList(); }
@@ -315,7 +339,9 @@ TEST_F(RestTimeMap, EventsBreakIntoTheRestAndTheRestGoesOn)
     EXPECT_EQ(runsWhileResting, 0);
 }
 
-TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestGoesOn)
+// A fight that breaks into a rest ends it: the rest says why, SPACE leaves
+// it for the main view, and the next 'r' asks afresh.
+TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestStops)
 {
     // The game's own maps and monsters: the catacombs and their wanderers.
     const std::string quest = vell_test::shippedQuestFolder("rest-shipped");
@@ -333,7 +359,7 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestGoesOn)
     vars().setInt(tagkey::RestTick, 20);
     vell::gameSrand(7);
 
-    uint32_t rested = 0;
+    RestEnd end;
     script({SDLK_8, SDLK_RETURN});
     onDisplay([&] {
         // The catacombs' own random events may come too: answer them.
@@ -341,24 +367,91 @@ TEST_F(RestTimeMap, AFightBreaksIntoARestInTheCatacombsAndTheRestGoesOn)
             script({SDLK_SPACE});
         else if (stepsLeft() == 0 && last().mentions("(W)alk on"))
             script({SDLK_w});
-        if (Rest_C::getState() == Rest_C::RESTED && stepsLeft() == 0 && rested == 0) {
-            rested = ticks();
-            script({SDLK_SPACE});
-        }
+        endRestPage(end);
     });
     const uint32_t t0 = ticks();
     onMainView(SDLK_r);
     EXPECT_EQ(Rest_C::getState(), Rest_C::CLOSED);
-    ASSERT_FALSE(gFights.empty()) << "eight hours in the catacombs without a wanderer";
-    for (const Fight& f : gFights) {
-        EXPECT_EQ(f.restState, Rest_C::RESTING);
-        EXPECT_FALSE(f.monsters.empty());
-        EXPECT_GT(f.tick, t0);
-    }
-    EXPECT_LT(gFights.front().tick, t0 + 8 * HOUR) << "the fight came before the end of the rest";
-    EXPECT_EQ(rested, t0 + 8 * HOUR) << "after the fight the rest went on to its end";
-    EXPECT_TRUE(lastIn(Rest_C::RESTED).has("You feel much rested."));
+    ASSERT_EQ(gFights.size(), 1u) << "the rest went on after the fight";
+    EXPECT_EQ(gFights[0].restState, Rest_C::RESTING);
+    EXPECT_FALSE(gFights[0].monsters.empty());
+    EXPECT_GT(gFights[0].tick, t0);
+    EXPECT_EQ(end.stopped, gFights[0].tick) << "the rest stopped after the step of the fight";
+    EXPECT_LT(end.stopped, t0 + 8 * HOUR);
+    EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Your rest was broken by wandering monsters."));
+    EXPECT_TRUE(lastIn(Rest_C::STOPPED).has("(SPACE) to Continue"));
+    EXPECT_FALSE(end.rested) << "the whole eight hours";
     EXPECT_EQ(iface.getCurrentMap()->getFileName(), std::string("maps/catacombs.cfg"));
+
+    // 'r' again: a new rest, asking for its hours.
+    forget();
+    script({SDLK_ESCAPE});
+    onDisplay(nullptr);
+    onMainView(SDLK_r);
+    EXPECT_TRUE(lastIn(Rest_C::ASKING).says("How many hours do you wish to rest?"));
+    EXPECT_TRUE(lastIn(Rest_C::ASKING).has("_")) << "nothing typed";
+    EXPECT_EQ(gFights.size(), 1u);
+}
+
+// A member whom the poison kills while the party rests ends the rest: the
+// poison's news, then the rest says who died. The others rest no more. A
+// summoned creature whose time runs out leaves the party on the hour: it
+// did not die, and the rest goes on.
+TEST_F(RestTimeMap, AMemberWhoDiesWhileRestingStopsTheRest)
+{
+    join("Ann", 0x4);
+    bl3dPartyChar& bo = join("Bo", 0x4);
+    bl3dPartyChar& cy = join("Cy", 0x4);
+    vars().setInt(tagkey::RestTick, 20);
+    for (bl3dPartyChar* m : {&bo, &cy}) {
+        m->setCurHP(1);
+        // A hit of 1 to 2 at every tick, with no save.
+        m->poison(1000, 2, 1, 0, 1, false);
+    }
+    RestEnd end;
+    int poisonNewsWhileResting = 0;
+    script({SDLK_8, SDLK_RETURN});
+    onDisplay([&] {
+        if (last().mentions("The poison kills") && stepsLeft() == 0) {
+            poisonNewsWhileResting += Rest_C::getState() == Rest_C::RESTING;
+            script({SDLK_SPACE});
+        }
+        endRestPage(end);
+    });
+    const uint32_t t0 = ticks();
+    onMainView(SDLK_r);
+    EXPECT_EQ(Rest_C::getState(), Rest_C::CLOSED);
+    EXPECT_EQ(end.stopped, t0 + 20) << "the first step, and no other";
+    EXPECT_TRUE(bo.isDead());
+    EXPECT_TRUE(cy.isDead());
+    EXPECT_EQ(poisonNewsWhileResting, 1);
+    EXPECT_TRUE(std::any_of(shown().begin(), shown().end(), [](const Shown& p) {
+        return p.says("The poison kills Bo and Cy!");
+    }));
+    EXPECT_TRUE(lastIn(Rest_C::STOPPED).says("Bo and Cy died as you rested."));
+    EXPECT_FALSE(lastIn(Rest_C::STOPPED).says("wandering monsters"));
+    EXPECT_FALSE(end.rested) << "the whole eight hours";
+    EXPECT_FALSE(party->getMember(0)->isDead());
+
+    while (party->getCount() > 1)
+        party->removeAt(1);
+    initCombatAI();
+    MonsterSpec_S kind;
+    kind.name = "Imp";
+    kind.plural = "Imps";
+    bl3dPartyChar* imp = addMonsterType(kind)->makePartyChar(true);
+    ASSERT_NE(imp, nullptr);
+    ASSERT_TRUE(imp->isJoinedMonster());
+    imp->getTagList()->setInt(tagkey::MonExpire, static_cast<int32_t>(ticks() + 1));
+    ASSERT_TRUE(party->addMonster(imp));
+    forget();
+    RestEnd summoned;
+    script({SDLK_2, SDLK_RETURN});
+    onDisplay([&] { endRestPage(summoned); });
+    onMainView(SDLK_r);
+    EXPECT_EQ(party->getCount(), 1) << "the imp's time ran out on the hour";
+    EXPECT_TRUE(summoned.rested);
+    EXPECT_EQ(summoned.stopped, 0u) << lastIn(Rest_C::STOPPED).joined();
 }
 
 TEST_F(RestTimeMap, APartyThatFallsWhileRestingStopsResting)

@@ -209,7 +209,8 @@ TEST_F(StatBlockTest, StoredFormKeepsModifiersInReverseOrder) {
     bl3dStatBlock c;
     ASSERT_TRUE(c.load(s));
     EXPECT_EQ(c.getBase(STAT_ST), 12);
-    EXPECT_EQ(c.getCur(STAT_ST), 13) << "combined, no condition penalty until recompute";
+    EXPECT_EQ(c.getCur(STAT_ST), 13 - 6) << "combined, and the poison's penalty at once";
+    EXPECT_EQ(c.getCur(STAT_ATTACK), 0);
     const auto& mods = c.modsOf(STAT_ST).mods();
     ASSERT_EQ(c.modsOf(STAT_ST).count(), 2);
     EXPECT_EQ(mods.front().value, 2) << "reversed: the oldest is now first";

@@ -212,6 +212,29 @@ TEST_F(StoredCharacterTest, PoisonRunsOutAtTheSameTickAfterAReload) {
     EXPECT_FALSE(back->isPoisoned());
 }
 
+// A poisoned member read back (a load) has the poison in his stats at once,
+// before any time passes: his sheet and his first fight use them.
+TEST_F(StoredCharacterTest, APoisonedMemberReadsBackWithThePoisonInHisStats) {
+    auto ada = makeAda();
+    bl3dStatBlock& st = *ada->getStatBlock();
+    const int32_t bases[][2] = {{STAT_ST, 13}, {STAT_DX, 15}, {STAT_CN, 14}, {STAT_ATTACK, 2}, {STAT_DAMAGE, 3}};
+    for (const auto& b : bases)
+        st.setBase(b[0], b[1]);
+    st.recompute();
+    MemStream_C s;
+    ada->write(s);
+    std::unique_ptr<Storable_C> r = bl3dPartyChar::create(RefStr_C("Ada"), 1, s);
+    ASSERT_NE(r, nullptr);
+    const bl3dStatBlock& back = *static_cast<bl3dPartyChar*>(r.get())->getStatBlock();
+    for (int i : {STAT_ST, STAT_DX, STAT_CN, STAT_ATTACK, STAT_DAMAGE, STAT_AC})
+        EXPECT_EQ(back.getCur(i), st.getCur(i)) << "stat " << i << " as it was saved";
+    EXPECT_EQ(back.getCur(STAT_ST), 7);
+    EXPECT_EQ(back.getCur(STAT_DX), 9);
+    EXPECT_EQ(back.getCur(STAT_CN), 6);
+    EXPECT_EQ(back.getCur(STAT_ATTACK), 0);
+    EXPECT_EQ(back.getBase(STAT_ST), 13) << "the base is the member's own";
+}
+
 TEST_F(StoredCharacterTest, TruncatedRecordsFailCleanly) {
     const std::vector<uint8_t> good = expectedAda();
     for (size_t cut = 0; cut < good.size(); ++cut) {

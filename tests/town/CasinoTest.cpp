@@ -58,6 +58,34 @@ TEST_F(CasinoTest, TheWheelPaysBreaksEvenAndLetsThePlayerPlayAgain)
     EXPECT_EQ(iface.getFacing(), 90);
 }
 
+// The last wager is offered when the wager is asked again ((P)lay again, a
+// new player, after a wager beyond the purse): RETURN takes it as it
+// stands, the first digit typed replaces it (the keypad's too), BACKSPACE
+// edits it. What the player types is what is wagered.
+TEST_F(CasinoTest, TheFirstDigitTypedReplacesTheOfferedWager)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    ann.addGold(1000);
+    Event_1022_C c(&params_);
+    watch([&] { return c.getState(); });
+    // 3 on the wheel loses (luck 12, no bonus): every wager is paid.
+    vell::scriptGameRand({3, 3, 3});
+    script({SDLK_w, SDLK_F1, SDLK_1, SDLK_2, SDLK_RETURN,                            // 12
+            SDLK_p, SDLK_5, SDLK_RETURN,                                             // 5 over 12
+            SDLK_c, SDLK_F1, SDLK_RETURN,                                            // 5 as offered
+            SDLK_p, SDLK_BACKSPACE, SDLK_9, SDLK_9, SDLK_9, SDLK_RETURN, SDLK_SPACE,   // 999: no gold
+            SDLK_KP2, SDLK_ESCAPE, SDLK_ESCAPE, SDLK_ESCAPE});                       // 2 over 999
+    c.invoke(&iface);
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_EQ(amountsShownIn(Event_1022_C::WAGER),
+              (std::vector<std::string>{"_", "1_", "12_", "12_", "5_", "5_", "5_", "_", "9_", "99_", "999_", "999_",
+                                        "2_"}));
+    EXPECT_EQ(lastIn(Event_1022_C::NO_GOLD).state, Event_1022_C::NO_GOLD);
+    EXPECT_EQ(vell::scriptedGameRandLeft(), 0u) << "three games were played";
+    EXPECT_EQ(ann.getGold(), 1000 - 12 - 5 - 5);
+    EXPECT_EQ(c.wagerDigits(), "2");
+}
+
 TEST_F(CasinoTest, BonesAndTheOnesWhoCannotPlayOrPay)
 {
     bl3dPartyChar& ann = join("Ann", 0x4);

@@ -386,6 +386,32 @@ TEST_F(TavernTest, AnUnpaidTipIsRefusedAndEscapeCancels)
     EXPECT_EQ(ann.getGold(), 5);
 }
 
+// The tip of the visit is offered again when the prompt opens: RETURN takes
+// it as it stands, the first digit typed replaces it, and BACKSPACE edits
+// it. What the player types is what is taken.
+TEST_F(TavernTest, TheFirstDigitTypedReplacesTheOfferedTip)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    join("Bo", 0x4);
+    ann.addGold(1000);
+    ProbeTavern_C t(&params_, tipFile_);
+    watch([&] { return t.getState(); });
+    // 15; then 15 offered, BACKSPACE and 2: 12; then Bo's prompt offers 12
+    // and Ann tips 7 over it; then 7 offered and taken as it stands.
+    script({SDLK_t, SDLK_F1, SDLK_1, SDLK_5, SDLK_RETURN, SDLK_SPACE,                 // 15
+            SDLK_t, SDLK_F1, SDLK_BACKSPACE, SDLK_2, SDLK_RETURN, SDLK_SPACE,         // 12
+            SDLK_t, SDLK_F2, SDLK_ESCAPE, SDLK_t, SDLK_F1, SDLK_7, SDLK_RETURN, SDLK_SPACE,   // 7
+            SDLK_t, SDLK_F1, SDLK_RETURN, SDLK_SPACE,                                 // 7 again
+            SDLK_ESCAPE});
+    t.invoke(&iface);
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_EQ(amountsShownIn(Tavern_C::TIP_AMOUNT),
+              (std::vector<std::string>{"_", "1_", "15_", "15_", "1_", "12_", "12_", "12_", "7_", "7_"}));
+    EXPECT_EQ(lastIn(Tavern_C::TIP_TOLD).state, Tavern_C::TIP_TOLD);
+    EXPECT_EQ(ann.getGold(), 1000 - 15 - 12 - 7 - 7);
+    EXPECT_EQ(t.amountDigits(), "7") << "the amount stays for the visit";
+}
+
 TEST_F(TavernTest, OpeningHours)
 {
     join("Ann", 0x4).addGold(100);
