@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int SEEDS = 500;
+constexpr int SEEDS = 2000;
 // The way on the catacombs' map, a square a step: from the needle (7, 12)
 // east to (8, 12), north to (8, 14), east to (14, 14), south to (14, 8) and
 // west to the nest (12, 8).
