@@ -28,13 +28,13 @@ def fight(h):
         return False
     # Every survivor was bitten; a poison save keeps the venom out. The
     # venom does a point of damage every 40 ticks (ten minutes), each after
-    # a save that may end it, for 200 ticks: at most 5 points, which a new
-    # adventurer of 6 hit points outlives unhurt, and 2 on the way to the
-    # shrine (21 steps), which cures it. One whom the fight left with 5 or
-    # less may die of it on a longer way.
+    # a save that may end it, for 160 ticks: at most 4 points, which the
+    # frailest new adventurer (5 hit points) outlives unhurt, and 2 on the
+    # way to the shrine (21 steps), which cures it. One whom the fight left
+    # with 4 or less may die of it on a longer way.
     for i in range(api.getPartyCount(h)):
         if api.savingThrow(h, "poison", i, 0) == 1:
-            api.poison(h, i, 0, 0, 1, 40, 1, 200)
+            api.poison(h, i, 0, 0, 1, 40, 1, 160)
     api.setTag(h, "RatNest", WON)
     if api.getTag(h, "WardenQuest") == 1:
         api.setTag(h, "WardenQuest", 2)

@@ -1,9 +1,10 @@
 # A needle on a tripwire: whoever misses the save against poison is poisoned
 # for a few minutes, long enough to hurt and to keep a caster from casting,
-# too weak to kill anyone unhurt: a point of damage at the next tick and another 15 ticks
-# (under four minutes) later, each after a save that may end it; gone after
-# 30 ticks (seven and a half minutes). At most 2 points, which the frailest
-# new adventurer (5 hit points) outlives; the shrine nearby cures it.
+# too weak to kill anyone unhurt: a point of damage at the next tick and
+# another 15 ticks (under four minutes) later, each after a save that may
+# end it; gone after 30 ticks (seven and a half minutes). At most 2 points,
+# which the frailest new adventurer (5 hit points) outlives; the shrine
+# nearby cures it.
 import eventAPI as api
 
 

@@ -119,7 +119,7 @@ TEST_F(ScriptedEvent, TheShrinesPrayerCuresPoison)
 {
     bl3dPartyChar& ann = join("Ann", 0x4);
     bl3dPartyChar& bo = join("Bo", 0x8);
-    ann.poison(200, 1, 1, 0, 40, true);
+    ann.poison(160, 1, 1, 0, 40, true);
     ann.poison(30, 1, 1, 0, 15, false);
     bo.poison(240, 3, 1, 0, 20, false);
     script({SDLK_p, SDLK_SPACE});
