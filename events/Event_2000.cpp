@@ -395,6 +395,7 @@ int Event_2000_C::optionInput(const std::vector<std::string>& texts, const std::
                               const std::vector<int>& keys)
 {
     std::vector<std::string> shown = texts;
+    forgetEndedPoisons();
     if (!poisoned_.empty()) {
         shown.push_back(poisonnews::poisoned(poisoned_));
         poisoned_.clear();
@@ -778,8 +779,19 @@ void Event_2000_C::poison(int index, int diceCount, int diceSides, int bonus, in
         poisoned_.push_back(name);
 }
 
+void Event_2000_C::forgetEndedPoisons()
+{
+    poisoned_.erase(std::remove_if(poisoned_.begin(), poisoned_.end(),
+                                   [](const std::string& name) {
+                                       const bl3dPartyChar* m = party ? party->findMember(name.c_str()) : nullptr;
+                                       return !m || !m->isPoisoned();
+                                   }),
+                    poisoned_.end());
+}
+
 void Event_2000_C::tellPoisoned()
 {
+    forgetEndedPoisons();
     if (poisoned_.empty())
         return;
     static const std::vector<std::string> labels{"(SPACE) to Continue"};

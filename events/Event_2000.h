@@ -105,7 +105,8 @@ public:
     // The party is told whom the script poisoned: with the script's next
     // options (after its texts), else on a page of its own before the next
     // fight, chest, event or typed answer that really opens (a refused one
-    // shows nothing), or when the script ends.
+    // shows nothing), or when the script ends; those whose poison is over by
+    // then are not named.
     void poison(int index, int diceCount, int diceSides, int bonus, int tickStride, bool allowSave,
                 int duration);
 
@@ -142,6 +143,10 @@ private:
     // Tells, on a page of its own, whom the script poisoned and nobody was
     // told of yet.
     void tellPoisoned();
+    // Forgets those whose poison is over before the party was told of it
+    // (a save, its end, a cure such as the shrine's, which is a poison over
+    // at once): "is poisoned!" is said of the poisoned only.
+    void forgetEndedPoisons();
 
     Interface_C* iface_ = nullptr;
     Map_C* map_ = nullptr;

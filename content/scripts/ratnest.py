@@ -26,10 +26,15 @@ def fight(h):
     # 1 won, 2 fled, 3 the party fell.
     if api.combat(h, [("Wolf", 2, 2, 10), ("Giant Spider", 1, 0, 30)]) != 1:
         return False
-    # Every survivor was bitten; a poison save keeps the venom out.
+    # Every survivor was bitten; a poison save keeps the venom out. The
+    # venom does a point of damage every 40 ticks (ten minutes), each after
+    # a save that may end it, for 160 ticks: at most 4 points, which the
+    # frailest new adventurer (5 hit points) outlives unhurt, and 2 on the
+    # way to the shrine (21 steps), which cures it. One whom the fight left
+    # with 4 or less may die of it on a longer way.
     for i in range(api.getPartyCount(h)):
         if api.savingThrow(h, "poison", i, 0) == 1:
-            api.poison(h, i, 1, 3, 0, 20, 1, 240)
+            api.poison(h, i, 0, 0, 1, 40, 1, 160)
     api.setTag(h, "RatNest", WON)
     if api.getTag(h, "WardenQuest") == 1:
         api.setTag(h, "WardenQuest", 2)

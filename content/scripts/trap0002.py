@@ -1,13 +1,18 @@
 # A needle on a tripwire: whoever misses the save against poison is poisoned
-# for an hour.
+# for a few minutes, long enough to hurt and to keep a caster from casting,
+# too weak to kill anyone unhurt: a point of damage at the next tick and
+# another 15 ticks (under four minutes) later, each after a save that may
+# end it; gone after 30 ticks (seven and a half minutes). At most 2 points,
+# which the frailest new adventurer (5 hit points) outlives; the shrine
+# nearby cures it.
 import eventAPI as api
 
 
 def fireEvent(h):
     for i in range(api.getPartyCount(h)):
         if api.savingThrow(h, "poison", i, 0) == 1:
-            # 1d3 at every stride of 20 for a duration of 240.
-            api.poison(h, i, 1, 3, 0, 20, 0, 240)
+            # No dice, 1 point at every stride of 15, a save at each, for 30.
+            api.poison(h, i, 0, 0, 1, 15, 1, 30)
     api.optionInput(h, ["A needle snaps out of the wall! Its tip glistens with venom."],
                     ["(SPACE) to Continue"], [32])
     return 1

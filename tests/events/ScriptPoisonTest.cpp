@@ -106,6 +106,52 @@ TEST_F(ScriptedEvent, ARefusedCallKeepsTheNewsForTheNextScreen)
     EXPECT_TRUE(says(lastIn(0), "Onwards.") && says(lastIn(0), "Ann is poisoned!")) << joined(lastIn(0));
 }
 
+// A poison that is over before the party hears of it (a save at its first
+// tick, its end; a cure, which is a poison over at once) names nobody: "is
+// poisoned!" is said of the poisoned only.
+TEST_F(ScriptedEvent, APoisonOverBeforeThePartyIsToldNamesNobody)
+{
+    join("Ann", 0x4);
+    join("Bo", 0x4);
+    script({SDLK_SPACE});
+    probe({"api.poison(h, 0, 0, 0, 0, 1, 0, 0)", kPoisonBo, "api.tickGame(h, 1)",
+           "api.optionInput(h, ['Onwards.'], ['(SPACE) to Continue'], [32])"});
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_FALSE(party->getMember(0)->isPoisoned());
+    EXPECT_TRUE(party->getMember(1)->isPoisoned());
+    EXPECT_TRUE(says(lastIn(0), "Bo is poisoned!")) << joined(lastIn(0));
+    EXPECT_FALSE(says(lastIn(0), "Ann is")) << joined(lastIn(0));
+    EXPECT_FALSE(says(lastIn(0), "Ann and")) << joined(lastIn(0));
+
+    // Nobody left to name: no page of its own when the script ends.
+    forget();
+    script({});
+    probe({"api.poison(h, 0, 0, 0, 0, 1, 0, 0)", "api.tickGame(h, 1)"});
+    EXPECT_EQ(poisonPages(shown()), 0u);
+}
+
+// The shrine's prayer ends every poison, the trap's and the bites' alike,
+// and names nobody: the venom does no more harm.
+TEST_F(ScriptedEvent, TheShrinesPrayerCuresPoison)
+{
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    bl3dPartyChar& bo = join("Bo", 0x8);
+    ann.poison(160, 1, 1, 0, 40, true);
+    ann.poison(30, 1, 1, 0, 15, false);
+    bo.poison(240, 3, 1, 0, 20, false);
+    script({SDLK_p, SDLK_SPACE});
+    runScript("shrine");
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_FALSE(ann.isPoisoned());
+    EXPECT_FALSE(bo.isPoisoned());
+    EXPECT_EQ(poisonPages(shown()), 0u) << "the cure names nobody";
+    EXPECT_TRUE(anyMentions("the venom leaves your blood"));
+    const int32_t annHP = ann.getCurHP(), boHP = bo.getCurHP();
+    gameworld->getClock().advance(240, &iface);
+    EXPECT_EQ(ann.getCurHP(), annHP) << "no more poison damage";
+    EXPECT_EQ(bo.getCurHP(), boHP);
+}
+
 // A party that the poison kills to the last while a script runs (its chest
 // lets time pass) is told whom it killed before it is carried to the Hall.
 TEST_F(ScriptedEvent, ThePoisonsLastVictimsAreNamedBeforeTheHall)

@@ -469,10 +469,13 @@ const Route& casinoToMelkorans() {
 
 } // namespace routes
 
+bool wholePaneEmpty(const Shot& s) {
+    return s.count(715, 60, 280, 405, [](int r, int g, int b) { return r + g + b < 200; }) < 50;
+}
+
 bool calmStreet(const Shot& s) {
     const int standing = rosterRows(s);
-    return standing > 0 && streetWith(s, standing) &&
-           s.count(715, 60, 280, 405, [](int r, int g, int b) { return r + g + b < 200; }) < 50;
+    return standing > 0 && streetWith(s, standing) && wholePaneEmpty(s);
 }
 
 void RunGameTest::toTheLaneAtDusk(Shot& shot, const std::string& quest, SavedQuest* rested, int* waits) {
@@ -542,13 +545,14 @@ int RunGameTest::winFight(Shot& shot) {
 
 int RunGameTest::playFight(Shot& shot, int maxPresses, const std::vector<std::string>& order,
                            const std::vector<std::string>& firstKeys,
-                           const std::function<void(const std::string&, Shot&)>& answered) {
+                           const std::function<void(const std::string&, Shot&)>& answered,
+                           const std::function<bool(const Shot&)>& over) {
     // A screen answering a key the same way again and again (a full pack,
     // say) gets other keys tried.
     std::map<std::pair<size_t, std::string>, int> tried;
     bool firstDone = firstKeys.empty();
     for (int press = 0; press < maxPresses; ++press) {
-        if (calmStreet(shot) || hallShown(shot))
+        if (over ? over(shot) : calmStreet(shot) || hallShown(shot))
             return press;
         const size_t screen = std::hash<std::string>()(std::string(shot.rgb.begin(), shot.rgb.end()));
         bool moved = false;

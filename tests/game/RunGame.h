@@ -210,9 +210,11 @@ const Route& hallToCasino();
 const Route& casinoToMelkorans();
 } // namespace routes
 
-// The street with nothing in the whole text pane (a fight's narration runs
-// at the foot of the pane, under an empty upper part) and at least one
-// member standing; the dead are moved to the end of the roster.
+// Nothing in the whole text pane (a fight's narration runs at the foot of
+// the pane, under an empty upper part).
+bool wholePaneEmpty(const Shot& s);
+// The street with nothing in the whole text pane and at least one member
+// standing; the dead are moved to the end of the roster.
 bool calmStreet(const Shot& s);
 
 // The party as a saved quest holds it: the members in order, each with the
@@ -800,11 +802,13 @@ protected:
     // until one of them is answered: then `answered` is called with it (and
     // may press more keys), and they are tried no more.
     // Returns the keys that were answered; stops on the street or in the
-    // Hall. When the fight answers no key, or goes on too long, the screen
-    // is kept as stuck.ppm beside the game folder.
+    // Hall, or on a screen that satisfies `over` when it is given (the main
+    // view under the ground, say). When the fight answers no key, or goes
+    // on too long, the screen is kept as stuck.ppm beside the game folder.
     int playFight(Shot& shot, int maxPresses, const std::vector<std::string>& order = fightKeys(),
                   const std::vector<std::string>& firstKeys = {},
-                  const std::function<void(const std::string&, Shot&)>& answered = nullptr);
+                  const std::function<void(const std::string&, Shot&)>& answered = nullptr,
+                  const std::function<bool(const Shot&)>& over = nullptr);
     // Plays a fight with fightKeys() (up to 600 keys) and asks that it end
     // on a calm street, the party alive (a failure otherwise, which the
     // caller sees with HasFailure): the keys that were answered.

@@ -6,6 +6,8 @@
 #include "platform/Random.h"
 #include "rules/Action.h"
 #include "rules/Actor.h"
+#include "rules/CharCreation.h"
+#include "rules/ClassDefFile.h"
 #include "rules/ActionList.h"
 #include "rules/EnemyList.h"
 #include "rules/ItemList.h"
@@ -154,6 +156,40 @@ std::string foesNow()
     return out.str();
 }
 
+// One tick of the kit's clock: the members who fell meanwhile.
+int tickFelled(FightKit_C& clock)
+{
+    int before = 0, after = 0;
+    for (int i = 0; i < party->getCount(); ++i)
+        before += alive(party->getMember(i)) ? 1 : 0;
+    clock.tick();
+    for (int i = 0; i < party->getCount(); ++i)
+        after += alive(party->getMember(i)) ? 1 : 0;
+    return before - after;
+}
+
+// The fight of the enemy list against the party, played out; with a
+// clock, a tick for each round that ends with foes left and one at the end.
+FightEnd_S playOut(FightKit_C* clock)
+{
+    enemyList.setInCombat(true);
+    CombatRound_C round;
+    FightState state = FightState::Going;
+    FightEnd_S end;
+    while (state == FightState::Going && end.rounds < ROUND_LIMIT) {
+        state = giveOrders(round, end.rounds == 0) ? round.runRound() : advanceRound(round);
+        ++end.rounds;
+        if (clock && state == FightState::Going)
+            end.fellOnTheClock += tickFelled(*clock);
+    }
+    round.endAllSongs();
+    if (clock)
+        end.fellOnTheClock += tickFelled(*clock);
+    end.won = state == FightState::Won;
+    end.partyFell = state == FightState::PartyDead;
+    return end;
+}
+
 // The fight of the roll, played at once.
 class SimFight_C : public Event_C {
 public:
@@ -164,23 +200,15 @@ public:
         ++t.fights;
         const std::string foes = foesNow();
         ++t.met[foes];
-        enemyList.setInCombat(true);
-        CombatRound_C round;
-        FightState state = FightState::Going;
-        int rounds = 0;
-        while (state == FightState::Going && rounds < ROUND_LIMIT) {
-            state = giveOrders(round, rounds == 0) ? round.runRound() : advanceRound(round);
-            ++rounds;
-        }
-        round.endAllSongs();
-        t.rounds += rounds;
-        if (state == FightState::Won)
+        const FightEnd_S end = playOut(nullptr);
+        t.rounds += end.rounds;
+        if (end.won)
             ++t.won;
-        else if (state == FightState::PartyDead)
+        else if (end.partyFell)
             ++t.lost;
         else
             ++t.undecided;
-        if (state != FightState::Won)
+        if (!end.won)
             ++t.notWon[foes];
         for (int i = 0; i < party->getCount(); ++i)
             if (!alive(party->getMember(i)))
@@ -257,6 +285,13 @@ EncounterSim_C::EncounterSim_C(const std::string& gameDir)
         error_ = "cannot read data/monsters.dat";
         return;
     }
+    oldClasses_ = classDef;
+    oldLevelTables_ = levelTables;
+    loadedClasses_ = true;
+    if (vell::loadClassFile("data/class.dat") <= 0) {
+        error_ = "cannot read data/class.dat";
+        return;
+    }
     world_ = std::make_unique<ra2dGameWorld>(RefStr_C("ra2d.dat"));
     gameworld = world_.get();
     registerEncounterEvent(ENCOUNTER_FIGHT, &make<SimFight_C>);
@@ -275,6 +310,10 @@ EncounterSim_C::~EncounterSim_C()
     world_.reset();
     kit_.reset();   // the monster types, the party, the actions it made
     masterITL.clear();
+    if (loadedClasses_) {
+        classDef = oldClasses_;
+        levelTables = oldLevelTables_;
+    }
     Map_C::setLoadPictures(true);
     if (chdir(oldDir_.c_str()) != 0)
         std::fprintf(stderr, "EncounterSim: cannot go back to %s\n", oldDir_.c_str());
@@ -421,4 +460,53 @@ std::string EncounterSim_C::describeParty()
         out << "\n";
     }
     return out.str();
+}
+
+bool EncounterSim_C::recruit(const std::vector<Recruit_S>& recruits)
+{
+    while (party->getCount() > 0)
+        party->removeAt(0);
+    for (const Recruit_S& r : recruits) {
+        const CreationRace_S* race = creationRace(r.race);
+        const ClassDef_S* cls = findClassDef(r.classId);
+        if (!race || !cls) {
+            error_ = "no race " + std::to_string(r.race) + " or no class " + std::to_string(r.classId);
+            return false;
+        }
+        bl3dStatBlock stats;
+        addRaceModifiers(stats, *race);
+        bool offered = false;
+        for (int roll = 0; roll < 1000 && !offered; ++roll) {
+            stats.rollCreation(race->factor);
+            offered = (creationClassesFor(race->race, stats) & cls->classId) != 0;
+        }
+        if (!offered) {
+            error_ = std::string("a thousand rolls never offer a ") + race->name + " the class " + cls->name.c_str();
+            return false;
+        }
+        const ClassRoll_S roll = classStep(*cls, stats);
+        const std::string portrait = std::string(race->prefix) + (r.male ? "Male" : "Female");
+        std::unique_ptr<bl3dPartyChar> m =
+            makeCreatedChar(r.name.c_str(), *cls, race->race, r.male, portrait.c_str(), stats, roll);
+        m->getStatBlock()->recompute();
+        if (!party->addMember(m.get())) {
+            error_ = "the party takes no more than " + std::to_string(party->getCount());
+            return false;
+        }
+        m.release();
+    }
+    return true;
+}
+
+FightEnd_S EncounterSim_C::fight(bool clockRuns)
+{
+    return playOut(clockRuns ? kit_.get() : nullptr);
+}
+
+int EncounterSim_C::passTicks(int ticks)
+{
+    int fell = 0;
+    for (int i = 0; i < ticks; ++i)
+        fell += tickFelled(*kit_);
+    return fell;
 }

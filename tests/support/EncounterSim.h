@@ -8,15 +8,24 @@
 // plays a song that calls help, and everyone else attacks from the front
 // ranks and defends behind them.
 //
+// It also makes a party of new recruits, as the Hall makes them, and plays
+// a fight against whatever the enemy list holds (the story's scripted
+// fights: tests/support/StoryRoad.h).
+//
 // Life cycle: build one in the built game folder (it reads data/ and
 // maps/; the folder is the current one for its life), ask for figures, let
 // it go; everything it loaded and installed goes with it.
 #pragma once
 #include "FightKit.h"
 
+#include "rules/ClassDef.h"
+#include "rules/LevelTable.h"
+
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Map_C;
 class ra2dGameWorld;
@@ -40,10 +49,28 @@ struct FightTally_S {
     double deathsPerFight() const { return fights ? double(deaths) / fights : 0.0; }
 };
 
+// A new adventurer to recruit: its name, race (1..9, as the Hall numbers
+// them), class bit and sex.
+struct Recruit_S {
+    std::string name;
+    int32_t race = 1;
+    int32_t classId = 0x1;
+    bool male = true;
+};
+
+// How a fight played by the simulation ended.
+struct FightEnd_S {
+    bool won = false;
+    bool partyFell = false;   // neither: still going after the round limit
+    int rounds = 0;
+    // Members who fell as the clock passed between the rounds (poison).
+    int fellOnTheClock = 0;
+};
+
 class EncounterSim_C {
 public:
-    // The game folder's data: actions, items, monsters and the template's
-    // party. ok() tells whether all of it was read.
+    // The game folder's data: actions, items, monsters, classes and the
+    // template's party. ok() tells whether all of it was read.
     explicit EncounterSim_C(const std::string& gameDir);
     ~EncounterSim_C();
     EncounterSim_C(const EncounterSim_C&) = delete;
@@ -74,6 +101,26 @@ public:
     // they know), for the figures.
     std::string describeParty();
 
+    // --- a party of new recruits, and time that passes ---------------------------
+    // The party replaced by new adventurers made as the Hall makes them,
+    // with the game's dice as they stand: the race's modifiers, the stats
+    // rolled again until the class is offered (the player's "(R)eroll"),
+    // the class step's hit points, spell points and gold, the standard
+    // actions, the class's starting items (equipped where the class says)
+    // and gifts. False (with error()) for a class that the game lacks or
+    // that a thousand rolls never offer.
+    bool recruit(const std::vector<Recruit_S>& recruits);
+    // The fight of the enemy list as it stands, against the party as it
+    // stands, played as the first fights are. With `clockRuns`, every round
+    // that ends with foes left passes one tick of the clock, and the end of
+    // the fight one more, as the fight screen does; the party's effects
+    // (poison) tick with them.
+    FightEnd_S fight(bool clockRuns);
+    // `ticks` ticks of the clock, one at a time: every creature's effects
+    // tick and its stats are recomputed (FightKit_C::tick). The members who
+    // fell meanwhile (poison).
+    int passTicks(int ticks);
+
 private:
     bool loadParty();
     std::unique_ptr<Map_C> openMap(const char* path);
@@ -85,4 +132,8 @@ private:
     std::unique_ptr<FightKit_C> kit_;
     std::unique_ptr<ra2dGameWorld> world_;
     bool madeActions_ = false;
+    // The class tables as found, put back at the end.
+    std::vector<ClassDef_S> oldClasses_;
+    std::vector<LevelTable_S> oldLevelTables_;
+    bool loadedClasses_ = false;
 };
