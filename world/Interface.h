@@ -203,6 +203,10 @@ public:
     // pass: a fight, or a lone monster's offer to join (a rest stops when
     // it grows).
     int wanderersMet() const { return wanderersMet_; }
+    // The facing of the last frame of a step or turn animation, as drawn:
+    // the way the last turn went (a turn around from south that goes right
+    // ends at 0, one that went left would end at 360).
+    float lastFrameFacing() const { return lastFrameFacing_; }
 
     // The game's own delay and key-state reading; tests replace them so that
     // movement never depends on real time or a real keyboard.
@@ -298,6 +302,7 @@ private:
     bool repeatRight_ = false;
     bool turnConsumed_ = false;
     float eyeHeight_ = 0.5f;
+    float lastFrameFacing_ = 0.0f;
     bool bobUp_ = true;
     std::unique_ptr<MouseRegions_C> mouseRegions_;
     std::map<SDLKey, KeyCommand> keyCommands_;

@@ -160,6 +160,7 @@ void Interface_C::turn(int kind)
 
 void Interface_C::drawFrame(float x, float z, float facing, float eye)
 {
+    lastFrameFacing_ = facing;
     drawUL(x, z, facing, eye);
     clearUR(true);
     drawCharText();

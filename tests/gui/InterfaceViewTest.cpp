@@ -321,6 +321,29 @@ TEST_F(InterfaceView, WaitAndSmoothWalk)
     EXPECT_EQ(ticks(), t0 + 5);
 }
 
+// The turn keys animate the view from the old facing to the new one, the
+// short way round; a turn around from south or east goes right.
+TEST_F(InterfaceView, TurnKeysAnimateTheShortWayRound)
+{
+    struct Case {
+        int from;
+        SDLKey key;
+        float lastFrame;
+        int facing;
+    } cases[] = {
+        {0, SDLK_LEFT, 90, 90},      {270, SDLK_LEFT, 360, 0},   {0, SDLK_RIGHT, -90, 270},
+        {90, SDLK_RIGHT, 0, 0},      {0, SDLK_DOWN, 180, 180},   {90, SDLK_DOWN, 270, 270},
+        {180, SDLK_DOWN, 0, 0},      {270, SDLK_DOWN, 90, 90},
+    };
+    gameConfig.smoothWalk = true;
+    for (const Case& c : cases) {
+        iface.setFacing(c.from);
+        run({c.key});
+        EXPECT_FLOAT_EQ(iface.lastFrameFacing(), c.lastFrame) << "from " << c.from << ", key " << c.key;
+        EXPECT_EQ(iface.getFacing(), c.facing) << "from " << c.from << ", key " << c.key;
+    }
+}
+
 namespace {
 std::vector<unsigned char> gLightIcon;   // design 377..441 x 233..297
 int gDisplays = 0;
