@@ -414,10 +414,8 @@ int bl3dFoeMoveSpell::cast(SpellUse_S& use) {
     bl3dCharacter* caster = use.caster();
     TextBuf_C& text = *use.text;
     const char* spell = name_.c_str();
-    if (!caster->isPartyMember()) {
-        narrateCast(text, caster, spell);
-        return 0;
-    }
+    // A monster's target is a party member, never a group: it moves the
+    // first group as a party caster's spell does when its group has gone.
     int distance = 0;
     bl3dMonsterList* g = asEnemyGroup(use.target, &distance);
     if (!g)

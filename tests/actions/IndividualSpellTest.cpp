@@ -228,12 +228,18 @@ TEST_F(IndividualSpellTest, PushAndDrawFoesMoveTheChosenGroup) {
     castOk("DRFO", mira, gnolls);
     EXPECT_EQ(said(), "#2Mira#0 casts Draw Foes at some #4Gnolls#0, drawing them forward!");
     EXPECT_EQ(distanceOf(gnolls), 10);
-    // A monster that casts them moves nobody, its own side least of all.
+    // A monster's target is a party member, so its spell moves the first
+    // group of the fight, whichever group the caster stands in.
     bl3dMonster* imp = imps->getMonster(0);
-    imp->setMaxSP(50);
-    imp->setCurSP(50);
+    imp->setMaxSP(100);
+    imp->setCurSP(100);
+    castOk("PUFO", imp, mira, {}, 120);
+    EXPECT_EQ(said(), "#2Imp#0 casts Push Foes at some #4Gnolls#0, pushing them back!");
+    EXPECT_EQ(distanceOf(gnolls), 90);
+    EXPECT_EQ(distanceOf(imps), 120);
     castOk("DRFO", imp, mira, {}, 120);
-    EXPECT_EQ(said(), "An #4Imp#0 casts Draw Foes...\n");
+    EXPECT_EQ(said(), "#2Imp#0 casts Draw Foes at some #4Gnolls#0, drawing them forward!");
+    EXPECT_EQ(distanceOf(gnolls), 10);
     EXPECT_EQ(distanceOf(imps), 120);
     // No group left at all.
     enemyList.clear();
