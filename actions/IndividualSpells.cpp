@@ -380,15 +380,18 @@ int bl3dSpell_SPCO::cast(SpellUse_S& use) {
     if (world && static_cast<uint32_t>(intAttribute(world, tagkey::MagExp32)) < shieldEnd)
         setIntAttribute(world, tagkey::MagExp32, static_cast<int32_t>(shieldEnd));
     // One shield: a new cast replaces the modifier rather than adding
-    // another.
+    // another. Only the caster's stats are worked out at once; the rest of
+    // the party's are at the clock's next tick, as every creature's are.
     for (int i = 0; i < partySize(); ++i) {
         bl3dStatBlock* stats = partyMemberAt(i)->getStatBlock();
         stats->removeModsByKey(SHIELD_KEY1, SHIELD_KEY2);
         stats->addModifier(STAT_AC, -3, SHIELD_TICKS, MOD_SONG, SHIELD_KEY1, SHIELD_KEY2);
-        stats->recompute();
     }
+    bl3dCharacter* caster = use.caster();
+    caster->getStatBlock()->recompute();
     actionEnv().buildPercepPane();
-    narrateCast(*use.text, use.caster(), name_.c_str());
+    // Whoever casts it, the line names the caster as a party member.
+    use.text->set("#2%s#0 casts %s...\n", caster->getName(), name_.c_str());
     return 0;
 }
 

@@ -188,14 +188,28 @@ TEST_F(IndividualSpellTest, SpellCompilerRaisesOneShieldForGood) {
     EXPECT_EQ(world(tagkey::MagState1), 0) << "the shield's bit is left alone";
     EXPECT_EQ(static_cast<uint32_t>(world(tagkey::MagExp32)), now() + FOR_GOOD);
     EXPECT_TRUE(queuedAt(9012).empty());
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
+    // The caster's armour class counts the shield at once, the others' from
+    // the clock's next tick.
     EXPECT_EQ(mira->getStatBlock()->getCur(STAT_AC), 7);
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
     // A second cast does not stack: the one shield is replaced.
     castOk("SPCO", mira, nullptr, {100});
+    kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
     for (int i = 0; i < 1000; ++i)
         kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7) << "long after the sight has gone";
+    // Cast by a monster, it shields the party all the same, and its line
+    // names the caster in a party member's words.
+    bl3dMonster* gnoll = enemyList.insertGroup(new bl3dMonsterList(1, beast(), 0), 20)->getMonster(0);
+    gnoll->setMaxSP(100);
+    gnoll->setCurSP(100);
+    castOk("SPCO", gnoll, nullptr, {100});
+    EXPECT_EQ(said(), "#2Gnoll#0 casts Spell Compiler...\n");
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
 }
 
 TEST_F(IndividualSpellTest, MagiciansPortalGoesOnlyWhereThePartyHasBeen) {
