@@ -278,7 +278,7 @@ void bl3dSpell_MIBL::outOfReach(SpellUse_S& use, const char*) {
 }
 
 bool bl3dSpell_MIBL::phazed(bl3dCharacter* c) {
-    if (c->getCurHP() < 1 || saved(c, 4) || saved(c, 5))
+    if (saved(c, 4) || saved(c, 5))
         return false;
     setIntAttribute(c, tagkey::Fizzle, 1);
     return true;

@@ -147,7 +147,8 @@ protected:
     void outOfReach(SpellUse_S& use, const char* who) override;
 
 private:
-    // A living creature that fails both saves has its mind clouded.
+    // A creature that fails both saves has its mind clouded; the dead of
+    // the group or the party roll and count as the living do.
     static bool phazed(bl3dCharacter* c);
 };
 

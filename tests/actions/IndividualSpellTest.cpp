@@ -112,22 +112,28 @@ TEST_F(IndividualSpellTest, MindBlowReachesThirtyFeetByTheDistanceItWasGivenAt) 
     // Where the groups stand when it comes does not count.
     bl3dMonsterList* near = group("Gnoll", 2, 90);
     bl3dMonsterList* far = group("Imp", 2, 10);
+    // The dead are not passed over: they roll their saves and count.
+    near->getMonster(1)->setCurHP(0);
     castOk("MIBL", mira, near, {}, 30);
     EXPECT_EQ(said(), "#2Mira#0 casts Mind Blow at some #4Gnolls#0, phazing 2 of them!\n");
     EXPECT_EQ(intAttribute(near->getMonster(1), tagkey::Fizzle), 1);
     EXPECT_EQ(queuedAt(EVENT_ID_FIZZLE_RESET).size(), 1u);
     castOk("MIBL", mira, far, {}, 40);
     EXPECT_EQ(said(), "#2Mira#0 casts Mind Blow at some #4Imps#0, but they are out of range!\n");
-    // A monster casts it at the party.
+    // A monster casts it at the party, the dead included.
     bl3dPartyChar* bo = mage("Bo", 10, NEVER_SAVES);
+    bl3dPartyChar* cy = mage("Cy", 10, NEVER_SAVES);
+    cy->setCurHP(0);
     bl3dMonster* caster = near->getMonster(0);
     caster->getTagList()->setInt(tagkey::Fizzle, 0);
     caster->setMaxSP(100);
     caster->setCurSP(100);
     castOk("MIBL", caster, nullptr, {}, 50);
     EXPECT_EQ(said(), "#4A#0 Gnoll casts Mind Blow at the party, but they are out of range!\n");
-    castOk("MIBL", caster, nullptr, {0, 0, 0, 0}, 20);
+    castOk("MIBL", caster, nullptr, {0, 0, 0, 0, 0, 0}, 20);
+    EXPECT_EQ(said(), "A #4Gnoll#0 casts Mind Blow at the party, phazing 3 of them!\n");
     EXPECT_EQ(intAttribute(bo, tagkey::Fizzle), 1);
+    EXPECT_EQ(intAttribute(cy, tagkey::Fizzle), 1);
 }
 
 TEST_F(IndividualSpellTest, MindVortexKillsAffectsOrSparesEachFoe) {
