@@ -229,7 +229,9 @@ int bl3dDamageSpell::partyOne(SpellUse_S& use) {
 int bl3dDamageSpell::monsterOne(SpellUse_S& use) {
     bl3dCharacter* caster = use.caster();
     char words[SPELL_WORDS_SIZE];
-    bl3dCharacter* p = partyTargetOrFirst(use.target);
+    // The member the monster chose, alive or not; one who is no longer in
+    // the party cannot be struck.
+    bl3dCharacter* p = asPartyMember(use.target);
     if (!p)
         return -1;
     pay(use);

@@ -131,6 +131,26 @@ TEST_F(DamageSpellTest, AMonsterCasterRollsAndStopsByItsOwnLevel) {
     EXPECT_EQ(bo->getCurHP(), 29);
 }
 
+TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
+    bl3dPartyChar* ada = mage("Ada", 0, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 0, NEVER_SAVES, 10, true);
+    bl3dMonster* imp = group(beast("Imp", 20, 50, 0, 1), 1, 10)->getMonster(0);
+    // A dead member is struck all the same; nobody else is.
+    bo->setCurHP(0);
+    EXPECT_EQ(fire(blast(0, 1, 1, 3), imp, bo, 10, {0}), 0);
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage, killing him!\n");
+    EXPECT_EQ(bo->getCurHP(), -3);
+    EXPECT_EQ(ada->getCurHP(), 30);
+    // No member at the place it chose: nothing to strike, nothing paid.
+    SpellRow_S row{902, "Dart", "DART", SpellKind::Damage, 0x000f0997, 0x100, 1, 5, 1, 0, 2, 6,
+                   {0, 1, 1, 3, 0, 0, 0, 0}, nullptr, ""};
+    bl3dDamageSpell costly(row);
+    vell::scriptGameRand({NO_FIZZLE});
+    EXPECT_EQ(castBy(new bl3dActor(imp), &costly, nullptr, 10), -1);
+    EXPECT_EQ(imp->getCurSP(), 50);
+    EXPECT_EQ(ada->getCurHP(), 30);
+}
+
 TEST_F(DamageSpellTest, SavesAndElements) {
     bl3dPartyChar* mira = mage("Mira");
     // An orc saves on a high roll (index 4 of its table's first row).
