@@ -151,6 +151,33 @@ TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
     EXPECT_EQ(ada->getCurHP(), 30);
 }
 
+TEST_F(DamageSpellTest, APoisoningAloneLessensOnlyThePartysSweep) {
+    // Poison, and no damage to creatures of type 0 (the spell's own type):
+    // 1d1, so the sweep stops once its fall-off reaches 1.
+    const int32_t flags = bl3dDamageSpell::DMG_TYPE_FROM_SPELL | bl3dDamageSpell::DMG_POISON |
+                          bl3dDamageSpell::DMG_SPARE_TYPE;
+    const int32_t poison = (2 << 20) | (1 << 5) | 4;
+    bl3dPartyChar* mira = mage("Mira", 100, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 0, NEVER_SAVES, 10, true);
+    bl3dPartyChar* cy = mage("Cy", 0, NEVER_SAVES);
+    bl3dMonsterList* g = group(beast("Gnoll", 50), 3, 10);
+    // The party's sweep: the first poisoning raises the fall-off to 2 and
+    // ends it.
+    EXPECT_EQ(fire(blast(0, 2, 1, 1, 0, flags, poison), mira, g, 10), 0);
+    EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Gnolls#0, but it fizzles!\n");
+    EXPECT_TRUE(g->getMonster(0)->isPoisoned());
+    EXPECT_FALSE(g->getMonster(1)->isPoisoned());
+    // A monster's sweep: poisonings leave the fall-off where it was, so
+    // the whole party is reached.
+    bl3dMonster* shaman = group(beast("Shaman", 20, 50), 1, 10)->getMonster(0);
+    EXPECT_EQ(fire(blast(0, 2, 1, 1, 0, flags, poison), shaman, nullptr, 10), 0);
+    EXPECT_EQ(said(), "A #4Shaman#0 casts Blast at the party!\n");
+    for (const bl3dPartyChar* who : {mira, bo, cy}) {
+        EXPECT_TRUE(who->isPoisoned()) << who->getName();
+        EXPECT_EQ(who->getCurHP(), 30) << who->getName();
+    }
+}
+
 TEST_F(DamageSpellTest, SavesAndElements) {
     bl3dPartyChar* mira = mage("Mira");
     // An orc saves on a high roll (index 4 of its table's first row).
