@@ -337,9 +337,10 @@ int bl3dSkill_1005::perform(ActionUse_S* record) {
             const int damage = vell::gameRand() % 8 + 1;
             m->changeHP(-damage);
             text.append("%s %s takes %d points of damage", m->article(true), m->getName(), damage);
+            // The spray's own words run on without a comma.
             if (!rollSavingThrow(m, 0, 0)) {
                 addPoison(m, 1, 1);
-                text.append(", poisoning %s %s", m->article(false), m->getName());
+                text.append("poisoning %s %s", m->article(false), m->getName());
             }
             endHit(text, m);
         }
@@ -355,11 +356,15 @@ int bl3dSkill_1005::perform(ActionUse_S* record) {
         const int damage = vell::gameRand() % 8 + 1;
         m->changeHP(-damage);
         text.append("%s is hit for %d points of damage", m->getName(), damage);
+        // The spray's own words: no comma before either ending.
         if (!rollSavingThrow(m, 0, 0)) {
             addPoison(m, 4, 2);
-            text.append(", poisoning %s", m->pronoun(1));
+            text.append(" poisoning %s", m->pronoun(1));
         }
-        endHit(text, m);
+        if (m->getCurHP() < 1)
+            text.append("killing %s!\n", m->pronoun(1));
+        else
+            text.appendText("!\n");
     }
     return 0;
 }

@@ -7,8 +7,9 @@
 // creature, else the record's type value is the chance in percent), the
 // creature-type rules and the dispelling of illusions.
 // Sweeps over a group or the party take each creature's own roll less a
-// fall-off that grows by 2 with every creature damaged, and stop once the
-// fall-off reaches the most the dice can roll at the caster's level. A
+// fall-off that grows by 2 with every creature damaged (and, in the party's
+// sweep, every one only poisoned), and stop once the fall-off reaches the
+// most the dice can roll at the caster's level. A
 // monster's sweep rolls four times its dice with the level flag. Dead
 // creatures are passed over. A party sweep that did no damage is told as a
 // fizzle, whatever it killed.
@@ -148,7 +149,10 @@ bool bl3dDamageSpell::sweepOne(const bl3dCharacter* caster, bl3dCharacter* victi
     case Strike::NoEffect:
         if (!poisoned)
             return true;
-        t.falloff += 2;
+        // A poisoning alone is a hit; it lessens what follows only in the
+        // party's sweep, not in a monster's.
+        if (caster->isPartyMember())
+            t.falloff += 2;
         break;
     case Strike::Damaged:
         t.falloff += 2;
@@ -229,7 +233,9 @@ int bl3dDamageSpell::partyOne(SpellUse_S& use) {
 int bl3dDamageSpell::monsterOne(SpellUse_S& use) {
     bl3dCharacter* caster = use.caster();
     char words[SPELL_WORDS_SIZE];
-    bl3dCharacter* p = partyTargetOrFirst(use.target);
+    // The member the monster chose, alive or not; one who is no longer in
+    // the party cannot be struck.
+    bl3dCharacter* p = asPartyMember(use.target);
     if (!p)
         return -1;
     pay(use);

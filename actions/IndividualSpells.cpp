@@ -278,7 +278,7 @@ void bl3dSpell_MIBL::outOfReach(SpellUse_S& use, const char*) {
 }
 
 bool bl3dSpell_MIBL::phazed(bl3dCharacter* c) {
-    if (c->getCurHP() < 1 || saved(c, 4) || saved(c, 5))
+    if (saved(c, 4) || saved(c, 5))
         return false;
     setIntAttribute(c, tagkey::Fizzle, 1);
     return true;
@@ -380,15 +380,18 @@ int bl3dSpell_SPCO::cast(SpellUse_S& use) {
     if (world && static_cast<uint32_t>(intAttribute(world, tagkey::MagExp32)) < shieldEnd)
         setIntAttribute(world, tagkey::MagExp32, static_cast<int32_t>(shieldEnd));
     // One shield: a new cast replaces the modifier rather than adding
-    // another.
+    // another. Only the caster's stats are worked out at once; the rest of
+    // the party's are at the clock's next tick, as every creature's are.
     for (int i = 0; i < partySize(); ++i) {
         bl3dStatBlock* stats = partyMemberAt(i)->getStatBlock();
         stats->removeModsByKey(SHIELD_KEY1, SHIELD_KEY2);
         stats->addModifier(STAT_AC, -3, SHIELD_TICKS, MOD_SONG, SHIELD_KEY1, SHIELD_KEY2);
-        stats->recompute();
     }
+    bl3dCharacter* caster = use.caster();
+    caster->getStatBlock()->recompute();
     actionEnv().buildPercepPane();
-    narrateCast(*use.text, use.caster(), name_.c_str());
+    // Whoever casts it, the line names the caster as a party member.
+    use.text->set("#2%s#0 casts %s...\n", caster->getName(), name_.c_str());
     return 0;
 }
 
@@ -414,10 +417,8 @@ int bl3dFoeMoveSpell::cast(SpellUse_S& use) {
     bl3dCharacter* caster = use.caster();
     TextBuf_C& text = *use.text;
     const char* spell = name_.c_str();
-    if (!caster->isPartyMember()) {
-        narrateCast(text, caster, spell);
-        return 0;
-    }
+    // A monster's target is a party member, never a group: it moves the
+    // first group as a party caster's spell does when its group has gone.
     int distance = 0;
     bl3dMonsterList* g = asEnemyGroup(use.target, &distance);
     if (!g)

@@ -19,8 +19,10 @@
 //   Spell Compiler     Ball of Bearing, Hawk Eye and the party shield at once
 //   Ghost Wall, Open Wall  the wall ahead lets the party through once
 //
-// A monster that casts Push Foes or Draw Foes moves nothing: the party has
-// no distance of its own to change.
+// Push Foes and Draw Foes move the chosen group, or the first group of the
+// fight when that one has gone; cast by a monster (whose target is a party
+// member) they move the first group, its own side's, and name the caster as
+// they name a party member.
 #pragma once
 #include "actions/Spells.h"
 
@@ -145,7 +147,8 @@ protected:
     void outOfReach(SpellUse_S& use, const char* who) override;
 
 private:
-    // A living creature that fails both saves has its mind clouded.
+    // A creature that fails both saves has its mind clouded; the dead of
+    // the group or the party roll and count as the living do.
     static bool phazed(bl3dCharacter* c);
 };
 

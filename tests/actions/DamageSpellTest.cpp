@@ -131,6 +131,53 @@ TEST_F(DamageSpellTest, AMonsterCasterRollsAndStopsByItsOwnLevel) {
     EXPECT_EQ(bo->getCurHP(), 29);
 }
 
+TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
+    bl3dPartyChar* ada = mage("Ada", 0, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 0, NEVER_SAVES, 10, true);
+    bl3dMonster* imp = group(beast("Imp", 20, 50, 0, 1), 1, 10)->getMonster(0);
+    // A dead member is struck all the same; nobody else is.
+    bo->setCurHP(0);
+    EXPECT_EQ(fire(blast(0, 1, 1, 3), imp, bo, 10, {0}), 0);
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage, killing him!\n");
+    EXPECT_EQ(bo->getCurHP(), -3);
+    EXPECT_EQ(ada->getCurHP(), 30);
+    // No member at the place it chose: nothing to strike, nothing paid.
+    SpellRow_S row{902, "Dart", "DART", SpellKind::Damage, 0x000f0997, 0x100, 1, 5, 1, 0, 2, 6,
+                   {0, 1, 1, 3, 0, 0, 0, 0}, nullptr, ""};
+    bl3dDamageSpell costly(row);
+    vell::scriptGameRand({NO_FIZZLE});
+    EXPECT_EQ(castBy(new bl3dActor(imp), &costly, nullptr, 10), -1);
+    EXPECT_EQ(imp->getCurSP(), 50);
+    EXPECT_EQ(ada->getCurHP(), 30);
+}
+
+TEST_F(DamageSpellTest, APoisoningAloneLessensOnlyThePartysSweep) {
+    // Poison, and no damage to creatures of type 0 (the spell's own type):
+    // 1d1, so the sweep stops once its fall-off reaches 1.
+    const int32_t flags = bl3dDamageSpell::DMG_TYPE_FROM_SPELL | bl3dDamageSpell::DMG_POISON |
+                          bl3dDamageSpell::DMG_SPARE_TYPE;
+    const int32_t poison = (2 << 20) | (1 << 5) | 4;
+    bl3dPartyChar* mira = mage("Mira", 100, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 0, NEVER_SAVES, 10, true);
+    bl3dPartyChar* cy = mage("Cy", 0, NEVER_SAVES);
+    bl3dMonsterList* g = group(beast("Gnoll", 50), 3, 10);
+    // The party's sweep: the first poisoning raises the fall-off to 2 and
+    // ends it.
+    EXPECT_EQ(fire(blast(0, 2, 1, 1, 0, flags, poison), mira, g, 10), 0);
+    EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Gnolls#0, but it fizzles!\n");
+    EXPECT_TRUE(g->getMonster(0)->isPoisoned());
+    EXPECT_FALSE(g->getMonster(1)->isPoisoned());
+    // A monster's sweep: poisonings leave the fall-off where it was, so
+    // the whole party is reached.
+    bl3dMonster* shaman = group(beast("Shaman", 20, 50), 1, 10)->getMonster(0);
+    EXPECT_EQ(fire(blast(0, 2, 1, 1, 0, flags, poison), shaman, nullptr, 10), 0);
+    EXPECT_EQ(said(), "A #4Shaman#0 casts Blast at the party!\n");
+    for (const bl3dPartyChar* who : {mira, bo, cy}) {
+        EXPECT_TRUE(who->isPoisoned()) << who->getName();
+        EXPECT_EQ(who->getCurHP(), 30) << who->getName();
+    }
+}
+
 TEST_F(DamageSpellTest, SavesAndElements) {
     bl3dPartyChar* mira = mage("Mira");
     // An orc saves on a high roll (index 4 of its table's first row).

@@ -112,22 +112,28 @@ TEST_F(IndividualSpellTest, MindBlowReachesThirtyFeetByTheDistanceItWasGivenAt) 
     // Where the groups stand when it comes does not count.
     bl3dMonsterList* near = group("Gnoll", 2, 90);
     bl3dMonsterList* far = group("Imp", 2, 10);
+    // The dead are not passed over: they roll their saves and count.
+    near->getMonster(1)->setCurHP(0);
     castOk("MIBL", mira, near, {}, 30);
     EXPECT_EQ(said(), "#2Mira#0 casts Mind Blow at some #4Gnolls#0, phazing 2 of them!\n");
     EXPECT_EQ(intAttribute(near->getMonster(1), tagkey::Fizzle), 1);
     EXPECT_EQ(queuedAt(EVENT_ID_FIZZLE_RESET).size(), 1u);
     castOk("MIBL", mira, far, {}, 40);
     EXPECT_EQ(said(), "#2Mira#0 casts Mind Blow at some #4Imps#0, but they are out of range!\n");
-    // A monster casts it at the party.
+    // A monster casts it at the party, the dead included.
     bl3dPartyChar* bo = mage("Bo", 10, NEVER_SAVES);
+    bl3dPartyChar* cy = mage("Cy", 10, NEVER_SAVES);
+    cy->setCurHP(0);
     bl3dMonster* caster = near->getMonster(0);
     caster->getTagList()->setInt(tagkey::Fizzle, 0);
     caster->setMaxSP(100);
     caster->setCurSP(100);
     castOk("MIBL", caster, nullptr, {}, 50);
     EXPECT_EQ(said(), "#4A#0 Gnoll casts Mind Blow at the party, but they are out of range!\n");
-    castOk("MIBL", caster, nullptr, {0, 0, 0, 0}, 20);
+    castOk("MIBL", caster, nullptr, {0, 0, 0, 0, 0, 0}, 20);
+    EXPECT_EQ(said(), "A #4Gnoll#0 casts Mind Blow at the party, phazing 3 of them!\n");
     EXPECT_EQ(intAttribute(bo, tagkey::Fizzle), 1);
+    EXPECT_EQ(intAttribute(cy, tagkey::Fizzle), 1);
 }
 
 TEST_F(IndividualSpellTest, MindVortexKillsAffectsOrSparesEachFoe) {
@@ -188,14 +194,28 @@ TEST_F(IndividualSpellTest, SpellCompilerRaisesOneShieldForGood) {
     EXPECT_EQ(world(tagkey::MagState1), 0) << "the shield's bit is left alone";
     EXPECT_EQ(static_cast<uint32_t>(world(tagkey::MagExp32)), now() + FOR_GOOD);
     EXPECT_TRUE(queuedAt(9012).empty());
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
+    // The caster's armour class counts the shield at once, the others' from
+    // the clock's next tick.
     EXPECT_EQ(mira->getStatBlock()->getCur(STAT_AC), 7);
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
     // A second cast does not stack: the one shield is replaced.
     castOk("SPCO", mira, nullptr, {100});
+    kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
     for (int i = 0; i < 1000; ++i)
         kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7) << "long after the sight has gone";
+    // Cast by a monster, it shields the party all the same, and its line
+    // names the caster in a party member's words.
+    bl3dMonster* gnoll = enemyList.insertGroup(new bl3dMonsterList(1, beast(), 0), 20)->getMonster(0);
+    gnoll->setMaxSP(100);
+    gnoll->setCurSP(100);
+    castOk("SPCO", gnoll, nullptr, {100});
+    EXPECT_EQ(said(), "#2Gnoll#0 casts Spell Compiler...\n");
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7);
 }
 
 TEST_F(IndividualSpellTest, MagiciansPortalGoesOnlyWhereThePartyHasBeen) {
@@ -228,12 +248,18 @@ TEST_F(IndividualSpellTest, PushAndDrawFoesMoveTheChosenGroup) {
     castOk("DRFO", mira, gnolls);
     EXPECT_EQ(said(), "#2Mira#0 casts Draw Foes at some #4Gnolls#0, drawing them forward!");
     EXPECT_EQ(distanceOf(gnolls), 10);
-    // A monster that casts them moves nobody, its own side least of all.
+    // A monster's target is a party member, so its spell moves the first
+    // group of the fight, whichever group the caster stands in.
     bl3dMonster* imp = imps->getMonster(0);
-    imp->setMaxSP(50);
-    imp->setCurSP(50);
+    imp->setMaxSP(100);
+    imp->setCurSP(100);
+    castOk("PUFO", imp, mira, {}, 120);
+    EXPECT_EQ(said(), "#2Imp#0 casts Push Foes at some #4Gnolls#0, pushing them back!");
+    EXPECT_EQ(distanceOf(gnolls), 90);
+    EXPECT_EQ(distanceOf(imps), 120);
     castOk("DRFO", imp, mira, {}, 120);
-    EXPECT_EQ(said(), "An #4Imp#0 casts Draw Foes...\n");
+    EXPECT_EQ(said(), "#2Imp#0 casts Draw Foes at some #4Gnolls#0, drawing them forward!");
+    EXPECT_EQ(distanceOf(gnolls), 10);
     EXPECT_EQ(distanceOf(imps), 120);
     // No group left at all.
     enemyList.clear();

@@ -187,16 +187,22 @@ TEST_F(SkillsTest, VenomBiteFromAPartyMemberNeedsReach) {
     EXPECT_EQ(said(), "#2Ada#0 bites at an #4Orc#0, and hits for 6 points, killing it!\n");
 }
 
+// The spray's lines run their words together where the poisoning follows
+// the damage (party) or the ending follows either (monster).
 TEST_F(SkillsTest, VenomSprayNamesEveryVictimWithItsOwnWords) {
-    bl3dMonsterList* g = group(20, 2);
+    bl3dMonsterList* g = group(20, 3);
     g->getMonster(1)->setCurHP(3);
-    // Victim 1: 2 damage, a failed save; victim 2: 8 damage, a save.
-    vell::scriptGameRand({1, 0, 7, 19});
+    g->getMonster(2)->setCurHP(3);
+    // Victim 1: 2 damage, a failed save; victim 2: 8 damage, a save;
+    // victim 3: 8 damage, a failed save.
+    vell::scriptGameRand({1, 0, 7, 19, 7, 0});
     EXPECT_EQ(run(VENOM_SPRAY, ada, g), 0);
     EXPECT_EQ(said(), "#2Ada#0 sprays venom at some #4Orcs#0\n\n"
-                      "An Orc takes 2 points of damage, poisoning an Orc!\n"
-                      "An Orc takes 8 points of damage, killing it!\n");
+                      "An Orc takes 2 points of damagepoisoning an Orc!\n"
+                      "An Orc takes 8 points of damage, killing it!\n"
+                      "An Orc takes 8 points of damagepoisoning an Orc, killing it!\n");
     EXPECT_TRUE(g->getMonster(0)->isPoisoned());
+    EXPECT_FALSE(g->getMonster(1)->isPoisoned());
 }
 
 TEST_F(SkillsTest, VenomSprayOverTheDeadSaysOnlyItsOpening) {
@@ -212,13 +218,22 @@ TEST_F(SkillsTest, VenomSprayOverTheDeadSaysOnlyItsOpening) {
 TEST_F(SkillsTest, AMonsterSpraysThePartyLivingMembersOnly) {
     bl3dPartyChar* bo = member("Bo");
     member("Cy")->setCurHP(0);
+    bl3dPartyChar* di = member("Di", false);
+    bl3dPartyChar* ed = member("Ed");
     bl3dMonster* orc = group(20)->getMonster(0);
     bo->setCurHP(4);
-    vell::scriptGameRand({0, 19, 4, 0});
+    di->setCurHP(2);
+    // Ada: 1 damage, a save; Bo: 5, a failed save, dead; Di: 3, a save,
+    // dead; Ed: 2, a failed save.
+    vell::scriptGameRand({0, 19, 4, 0, 2, 19, 1, 0});
     EXPECT_EQ(run(VENOM_SPRAY, orc, ada, 20, 1), 0);
     EXPECT_EQ(said(), "An #4Orc#0 sprays venom at the party\n"
                       "Ada is hit for 1 points of damage!\n"
-                      "Bo is hit for 5 points of damage, poisoning him, killing him!\n");
+                      "Bo is hit for 5 points of damage poisoning himkilling him!\n"
+                      "Di is hit for 3 points of damagekilling her!\n"
+                      "Ed is hit for 2 points of damage poisoning him!\n");
+    EXPECT_TRUE(ed->isPoisoned());
+    EXPECT_FALSE(di->isPoisoned());
 }
 
 TEST_F(SkillsTest, VenomSprayOverAHugeGroupStaysInsideItsBuffer) {
