@@ -305,6 +305,14 @@ void Event_4000_C::roundKey(int sym)
         if (sym == 'y') {
             confirmOrders();
         } else if (sym == 'n') {
+            if (usePrevious_) {
+                // The previous orders are not wanted: every member gives a
+                // new one, and those are what (Y)es runs.
+                usePrevious_ = false;
+                curMember_ = 0;
+                beginTurn();
+                return;
+            }
             // With nobody left to order (every member a joined monster) the
             // question stays.
             back();

@@ -103,11 +103,12 @@ protected:
         play({{E::ROUND_MENU, {SDLK_r}}});
     }
     int32_t idAt(int slot, int round = 0) const { return ids_[size_t(round)][size_t(slot)]; }
-    // Records the ordered actions when "Begin combat?" shows.
-    void recordOrders()
+    // Records the ordered actions when "Begin combat?" shows with that many
+    // presses left (the last, (Y)es, by default).
+    void recordOrders(size_t atPressesLeft = 1)
     {
-        hooks_.push_back([this](int state) {
-            if (state == E::BEGIN_COMBAT && pressesLeft() == 1) {
+        hooks_.push_back([this, atPressesLeft](int state) {
+            if (state == E::BEGIN_COMBAT && pressesLeft() == atPressesLeft) {
                 std::vector<int32_t> ids;
                 for (int i = 0; i < 8; ++i)
                     ids.push_back(event().getSelAct(i) ? event().getSelAct(i)->actionID() : 0);
@@ -370,6 +371,45 @@ TEST_F(CombatOrdersTest, SkillsWithDailyUsesAndTheReserveWeapon)
 }
 
 using Ranks = std::vector<std::string>;
+
+// (N)o to "Begin combat?" after "(U)se previous orders": the previous
+// orders are dropped, the first member is asked for a new one, and (Y)es
+// runs the orders given then (which the next "(U)se previous orders"
+// repeats).
+TEST_F(CombatOrdersTest, NoToThePreviousOrdersAsksForNewOnes)
+{
+    fighter("Ann");
+    fighter("Bob");
+    dummies(1, 10);
+    // Round 1: both defend. Round 2: the previous orders, declined: Ann
+    // attacks, Bob defends. Round 3: the previous orders, those of round 2.
+    press({SDLK_f, SDLK_d, SDLK_d, SDLK_y, SDLK_u, SDLK_n, SDLK_a, SDLK_d, SDLK_y, SDLK_u, SDLK_y});
+    int stateAfterNo = -1, memberAfterNo = -1;
+    hooks_.push_back([&](int state) {
+        if (pressesLeft() == 5 && stateAfterNo < 0) {
+            stateAfterNo = state;
+            memberAfterNo = event().getCurMember();
+        }
+        return false;
+    });
+    recordOrders(3); // round 2's, before (Y)es
+    runAfterRound();
+    EXPECT_EQ(fight(), 1);
+    EXPECT_EQ(pressesLeft(), 0u);
+    EXPECT_EQ(stateAfterNo, E::MEMBER_TURN);
+    EXPECT_EQ(memberAfterNo, 0);
+    ASSERT_EQ(ids_.size(), 1u);
+    EXPECT_EQ(idAt(0), ACTION_ATTACK);
+    EXPECT_EQ(idAt(1), ACTION_DEFEND);
+    const std::vector<std::string> narrated = rounds();
+    ASSERT_EQ(narrated.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "round " << i + 1);
+        EXPECT_NE(narrated[i].find("Ann#0 attacks"), std::string::npos) << narrated[i];
+        EXPECT_EQ(narrated[i].find("Ann#0 crouches"), std::string::npos) << narrated[i];
+        EXPECT_NE(narrated[i].find("Bob#0 crouches"), std::string::npos) << narrated[i];
+    }
+}
 
 TEST_F(CombatOrdersTest, PreviousOrdersMoveAMemberTheRanksItWasOrdered)
 {
