@@ -409,8 +409,8 @@ void Event_4000_C::advance()
     }
     const uint32_t avg = living > 0 ? static_cast<uint32_t>(static_cast<double>(dex) / living + 0.5) : 0;
     round_->initList().clear();
-    void* context[2] = {&round_->text(), &groupDistance_};
-    ActionUse_S* use = partyAdv->enqueue(new bl3dActor(nullptr), 0, 2, context);
+    void* context[1] = {&round_->text()};
+    ActionUse_S* use = partyAdv->enqueue(new bl3dActor(nullptr), 0, 1, context);
     if (use)
         round_->initList().add(partyAdv, use, avg + static_cast<uint32_t>(vell::gameRand() % 4));
     round_->queueGroups();

@@ -27,6 +27,9 @@ constexpr int32_t MENDING_LIGHT = 0x00090064;
 constexpr int32_t HIDE_IN_SHADOWS = 0x001e03e9;
 constexpr int32_t WARLORDS_ROAR = 0x000a2042;
 constexpr int32_t MIND_COMPASS = 0x00883001;
+constexpr int32_t DEATHBLOW = 0x000d1012;
+constexpr int32_t MIND_BLOW = 0x001b0060;
+constexpr int32_t PUSH_FOES = 0x001b0016;
 
 std::string counterKey(int32_t id)
 {
@@ -368,6 +371,60 @@ TEST_F(CombatOrdersTest, SkillsWithDailyUsesAndTheReserveWeapon)
     press({SDLK_f, SDLK_u, SDLK_SPACE, SDLK_d, SDLK_d, SDLK_y});
     EXPECT_EQ(fight(), 1);
     EXPECT_TRUE(drewState(E::NO_SKILLS));
+}
+
+// A party order hands its action the narration buffer alone, with no
+// distance: a hidden member's Deathblow strikes a group 30 feet away, a
+// Mind Blow reaches a group 40 feet away. Push Foes, which asks for three
+// values, gets them and pushes its group back.
+TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int distance;
+        std::vector<SDLKey> keys;
+        const char* said;
+    };
+    auto magician = [this](int32_t spell) {
+        bl3dPartyChar& mia = fighter("Mia", 0x100, 7);
+        mia.setMaxSP(200);
+        mia.setCurSP(200);
+        mia.actions2()->add(masterActionList.getAction(spell), 0);
+    };
+    const std::vector<Case> cases = {
+        {"Deathblow",
+         [this] {
+             bl3dPartyChar& ann = fighter("Ann", 0x80, 25);
+             ann.actions()->add(masterActionList.getAction(DEATHBLOW), 0);
+             ann.getStatBlock()->setBase(STAT_CONDITIONS, COND_HIDDEN);
+             ann.getStatBlock()->recompute();
+         },
+         30, {SDLK_f, SDLK_u, SDLK_RETURN, SDLK_y}, "backstab"},
+        {"Mind Blow", [&] { magician(MIND_BLOW); }, 40, {SDLK_f, SDLK_c, SDLK_m, SDLK_i, SDLK_b, SDLK_l, SDLK_RETURN, SDLK_y},
+         "casts Mind Blow"},
+        {"Push Foes", [&] { magician(PUSH_FOES); }, 30, {SDLK_f, SDLK_c, SDLK_p, SDLK_u, SDLK_f, SDLK_o, SDLK_RETURN, SDLK_y},
+         "pushing them back!"},
+    };
+    runAfterRound();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (party->getCount() > 0)
+            party->removeAt(0);
+        enemyList.clear();
+        c.setup();
+        dummies(3, c.distance);
+        forget();
+        press(c.keys);
+        EXPECT_EQ(fight(), 1);
+        EXPECT_EQ(pressesLeft(), 0u);
+        ASSERT_EQ(rounds().size(), 1u);
+        std::string said = rounds()[0]; // its pane lines joined by spaces
+        std::replace(said.begin(), said.end(), '\n', ' ');
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("out of range"), std::string::npos) << said;
+    }
+    EXPECT_GT(enemyList.distanceOf(enemyList.groupAt(0)), 30) << "Push Foes moved the group back";
 }
 
 using Ranks = std::vector<std::string>;
