@@ -12,6 +12,7 @@
 #include "rules/Actor.h"
 #include "rules/TagKeys.h"
 #include "screens/CharView.h"
+#include "world/PaneText.h"
 
 namespace {
 
@@ -274,7 +275,14 @@ TEST_F(CombatOrdersTest, MembersWhoCannotActAndAMemberKilledBeforeItsTurn)
     recordOrders();
     runAfterRound();
     const int r = fight();
-    EXPECT_TRUE(lastIn(E::MEMBER_TURN).has("Cyd is currently asleep!"));
+    const Shown asleep = lastIn(E::MEMBER_TURN);
+    EXPECT_TRUE(asleep.has("Cyd is currently asleep!"));
+    // Going back follows the message; SPACE is the footer on the bottom
+    // line, the view hint just above it.
+    const PaneText_C pane(iface);
+    EXPECT_EQ(asleep.yOf("(-) Go back"), pane.lineY(2));
+    EXPECT_EQ(asleep.yOf("(F1-F8) to View"), pane.lineY(-1));
+    EXPECT_EQ(asleep.yOf("(SPACE) to Continue"), pane.lineY(0));
     ASSERT_EQ(ids_.size(), 1u);
     EXPECT_EQ(idAt(2), 0);
     // The brutes are quicker: Bob falls before he acts, and the round
