@@ -305,6 +305,14 @@ void Event_4000_C::roundKey(int sym)
         if (sym == 'y') {
             confirmOrders();
         } else if (sym == 'n') {
+            if (usePrevious_) {
+                // The previous orders are not wanted: every member gives a
+                // new one, and those are what (Y)es runs.
+                usePrevious_ = false;
+                curMember_ = 0;
+                beginTurn();
+                return;
+            }
             // With nobody left to order (every member a joined monster) the
             // question stays.
             back();
@@ -401,8 +409,8 @@ void Event_4000_C::advance()
     }
     const uint32_t avg = living > 0 ? static_cast<uint32_t>(static_cast<double>(dex) / living + 0.5) : 0;
     round_->initList().clear();
-    void* context[2] = {&round_->text(), &groupDistance_};
-    ActionUse_S* use = partyAdv->enqueue(new bl3dActor(nullptr), 0, 2, context);
+    void* context[1] = {&round_->text()};
+    ActionUse_S* use = partyAdv->enqueue(new bl3dActor(nullptr), 0, 1, context);
     if (use)
         round_->initList().add(partyAdv, use, avg + static_cast<uint32_t>(vell::gameRand() % 4));
     round_->queueGroups();

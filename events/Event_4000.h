@@ -188,10 +188,15 @@ private:
     // A use of the action for the member: makeEntry on the target, else
     // enqueue at the index, each with a new actor (through the item in
     // itemSlot for an item order). Without a context of the caller's, the
-    // narration buffer, the target group's distance (and a square for
-    // spells). Null when neither makes one.
+    // order's own (orderContextCount values of: the narration buffer, the
+    // target group's distance, an empty square). Null when neither makes
+    // one.
     ActionUse_S* makeUse(bl3dAction* act, bl3dPartyChar& m, bool item, void* target, int index, int argc = 0,
                          void** argv = nullptr);
+    // How many context values an order hands its action: 1, 2 for an
+    // item's power on a member or on nobody, more for a spell that needs
+    // more.
+    static int orderContextCount(const bl3dAction* act, bool item, void* target);
     // The current member's order: makeUse of selAct, the target kept; then
     // the next member.
     void queue(bool item, void* target, int index);

@@ -6,6 +6,7 @@
 #include "core/Startup.h"
 #include "world/Interface.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstring>
@@ -25,7 +26,11 @@ int Event_8000_C::invoke(Interface_C* iface)
     const SDL_Surface* screen = SDL_GetVideoSurface();
     const int w = screen ? screen->w : gameConfig.width;
     const int h = screen ? screen->h : gameConfig.height;
+    // The movie sets its own view, texture and colour: the game's come back
+    // when it ends.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
     playMovie(file_.c_str(), w, h, soundActive(), false);
+    glPopAttrib();
     vell::pushRedraw();
     if (iface) {
         iface->drawBackground();

@@ -9,6 +9,7 @@
 #include "actions/CombatAI.h"
 #include "actions/Songs.h"
 #include "actions/Spell.h"
+#include "actions/Spells.h"
 #include "actions/Targets.h"
 #include "core/MemberKeys.h"
 #include "core/ModalLoop.h"
@@ -31,6 +32,7 @@
 #include "world/PaneText.h"
 #include "world/Interface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -170,15 +172,28 @@ ActionUse_S* Event_4000_C::makeUse(bl3dAction* act, bl3dPartyChar& m, bool item,
     auto actor = [&]() -> bl3dActor* { return item ? new bl3dItemActor(&m, itemSlot_) : new bl3dActor(&m); };
     void* context[3] = {&round_->text(), &groupDistance_, &noSquare_};
     if (!argv) {
-        // Spells take a third value (a square, for the spells that want one).
         groupDistance_ = 0;
         asEnemyGroup(target, &groupDistance_);
         argv = context;
-        argc = act->isSpell() ? 3 : 2;
+        argc = orderContextCount(act, item, target);
     }
     if (ActionUse_S* use = act->makeEntry(actor(), target, argc, argv))
         return use;
     return act->enqueue(actor(), index, argc, argv);
+}
+
+int Event_4000_C::orderContextCount(const bl3dAction* act, bool item, void* target)
+{
+    // An order hands its action the narration buffer alone; an item's power
+    // used on a member or on nobody, the buffer and a distance (0 here).
+    int count = item && !asEnemyGroup(target) ? 2 : 1;
+    // A spell that asks for more values gets them (Push Foes and Draw Foes
+    // three, the Spell Compiler two; none of them reads more than the
+    // buffer): with fewer it would queue nothing, and the member's order
+    // would come to nothing without a word.
+    if (const auto* spell = dynamic_cast<const bl3dBuiltinSpell*>(act))
+        count = std::max(count, bl3dSpell::minimumContext(spell->enqueueVariant()));
+    return count;
 }
 
 void Event_4000_C::queue(bool item, void* target, int index)
@@ -331,8 +346,8 @@ void Event_4000_C::orderMenuKey(bl3dPartyChar& m, int sym)
     case 'd': {
         selAct_[curMember_] = CombatRound_C::ownAction(m, ACTION_DEFEND);
         if (bl3dAction* d = selAct_[curMember_]) {
-            void* context[2] = {&round_->text(), &groupDistance_};
-            selActArg_[curMember_] = d->enqueue(new bl3dActor(&m), 0, 2, context);
+            void* context[1] = {&round_->text()};
+            selActArg_[curMember_] = d->enqueue(new bl3dActor(&m), 0, 1, context);
         }
         nextMember();
         return;

@@ -183,9 +183,11 @@ void Event_4000_C::drawMemberTurn()
         const char* what = (c & COND_STUNNED) ? "stunned" : (c & COND_SLEEPING) ? "asleep" : (c & COND_BLIND) ? "blind" : "stone";
         std::snprintf(line, sizeof line, "%s is currently %s!", m->getName(), what);
         Options_S o{pane, 1 + pane.wrapped(1, line)};
-        o.add("(SPACE) to Continue", SDLK_SPACE);
         o.add("(-) Go back", '-');
-        pane.line(0, "(F1-F8) to View");
+        // SPACE is this page's footer, on the bottom line where every
+        // "(SPACE) to Continue" stands; the view hint goes just above it.
+        pane.line(-1, "(F1-F8) to View");
+        pane.line(0, "(SPACE) to Continue", SDLK_SPACE);
         return;
     }
     std::snprintf(line, sizeof line, "%s, what will you do?", m->getName());

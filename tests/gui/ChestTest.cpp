@@ -253,6 +253,44 @@ TEST_F(ChestTest, TakingItemsWithinThePacksLimits)
     EXPECT_EQ(ev->getState(), Event_4001_C::DONE);
 }
 
+// Opening pays the chest's gold as it stands to the taker (the party's
+// pool when gold is shared): nothing for 0, never beyond what a purse
+// holds, and a negative amount, which would take gold away, is refused.
+TEST_F(ChestTest, OpeningPaysTheGoldAsItStands)
+{
+    const struct {
+        int32_t gold;
+        bool shared;
+        int32_t annBefore;
+        int64_t partyAfter;
+    } cases[] = {
+        {25, false, 40, 65},
+        {0, false, 40, 40},
+        {-10, false, 40, 40},
+        {25, false, INT32_MAX - 5, INT32_MAX},
+        {25, true, 40, 65},
+        {0, true, 40, 40},
+        {-10, true, 40, 40},
+    };
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    bl3dPartyChar& bob = join("Bob", 0x4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gold " << c.gold << (c.shared ? ", shared" : ""));
+        gameConfig.partyGold = false;
+        ann.rawSpendGold(ann.rawGold());
+        bob.rawSpendGold(bob.rawGold());
+        ann.rawAddGold(c.annBefore);
+        gameConfig.partyGold = c.shared;
+        auto ev = begun(makeChest(0, 0, c.gold));
+        ev->key('o');
+        ev->key(F1);
+        ASSERT_EQ(ev->getState(), Event_4001_C::FOUND);
+        EXPECT_EQ(int64_t(ann.rawGold()) + bob.rawGold(), c.partyAfter);
+        EXPECT_GE(ann.rawGold(), 0);
+        EXPECT_GE(bob.rawGold(), 0);
+    }
+}
+
 TEST_F(ChestTest, ATrapBeyondTheSixKindsIsNoTrap)
 {
     bl3dPartyChar& ann = join("Ann", 0x4);

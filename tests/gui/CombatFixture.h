@@ -107,6 +107,7 @@ protected:
     // fight opens included), before those of play(); every entry of a
     // round is still performed with SPACE.
     void press(std::initializer_list<SDLKey> keys) { sequence_.insert(sequence_.end(), keys.begin(), keys.end()); }
+    void press(const std::vector<SDLKey>& keys) { sequence_.insert(sequence_.end(), keys.begin(), keys.end()); }
     size_t pressesLeft() const { return sequence_.size(); }
 
     // Builds the fight and runs it; its result.

@@ -12,6 +12,7 @@
 #include "rules/Actor.h"
 #include "rules/TagKeys.h"
 #include "screens/CharView.h"
+#include "world/PaneText.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr int32_t MENDING_LIGHT = 0x00090064;
 constexpr int32_t HIDE_IN_SHADOWS = 0x001e03e9;
 constexpr int32_t WARLORDS_ROAR = 0x000a2042;
 constexpr int32_t MIND_COMPASS = 0x00883001;
+constexpr int32_t DEATHBLOW = 0x000d1012;
+constexpr int32_t MIND_BLOW = 0x001b0060;
+constexpr int32_t PUSH_FOES = 0x001b0016;
 
 std::string counterKey(int32_t id)
 {
@@ -103,11 +107,12 @@ protected:
         play({{E::ROUND_MENU, {SDLK_r}}});
     }
     int32_t idAt(int slot, int round = 0) const { return ids_[size_t(round)][size_t(slot)]; }
-    // Records the ordered actions when "Begin combat?" shows.
-    void recordOrders()
+    // Records the ordered actions when "Begin combat?" shows with that many
+    // presses left (the last, (Y)es, by default).
+    void recordOrders(size_t atPressesLeft = 1)
     {
-        hooks_.push_back([this](int state) {
-            if (state == E::BEGIN_COMBAT && pressesLeft() == 1) {
+        hooks_.push_back([this, atPressesLeft](int state) {
+            if (state == E::BEGIN_COMBAT && pressesLeft() == atPressesLeft) {
                 std::vector<int32_t> ids;
                 for (int i = 0; i < 8; ++i)
                     ids.push_back(event().getSelAct(i) ? event().getSelAct(i)->actionID() : 0);
@@ -270,7 +275,14 @@ TEST_F(CombatOrdersTest, MembersWhoCannotActAndAMemberKilledBeforeItsTurn)
     recordOrders();
     runAfterRound();
     const int r = fight();
-    EXPECT_TRUE(lastIn(E::MEMBER_TURN).has("Cyd is currently asleep!"));
+    const Shown asleep = lastIn(E::MEMBER_TURN);
+    EXPECT_TRUE(asleep.has("Cyd is currently asleep!"));
+    // Going back follows the message; SPACE is the footer on the bottom
+    // line, the view hint just above it.
+    const PaneText_C pane(iface);
+    EXPECT_EQ(asleep.yOf("(-) Go back"), pane.lineY(2));
+    EXPECT_EQ(asleep.yOf("(F1-F8) to View"), pane.lineY(-1));
+    EXPECT_EQ(asleep.yOf("(SPACE) to Continue"), pane.lineY(0));
     ASSERT_EQ(ids_.size(), 1u);
     EXPECT_EQ(idAt(2), 0);
     // The brutes are quicker: Bob falls before he acts, and the round
@@ -369,7 +381,100 @@ TEST_F(CombatOrdersTest, SkillsWithDailyUsesAndTheReserveWeapon)
     EXPECT_TRUE(drewState(E::NO_SKILLS));
 }
 
+// A party order hands its action the narration buffer alone, with no
+// distance: a hidden member's Deathblow strikes a group 30 feet away, a
+// Mind Blow reaches a group 40 feet away. Push Foes, which asks for three
+// values, gets them and pushes its group back.
+TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        int distance;
+        std::vector<SDLKey> keys;
+        const char* said;
+    };
+    auto magician = [this](int32_t spell) {
+        bl3dPartyChar& mia = fighter("Mia", 0x100, 7);
+        mia.setMaxSP(200);
+        mia.setCurSP(200);
+        mia.actions2()->add(masterActionList.getAction(spell), 0);
+    };
+    const std::vector<Case> cases = {
+        {"Deathblow",
+         [this] {
+             bl3dPartyChar& ann = fighter("Ann", 0x80, 25);
+             ann.actions()->add(masterActionList.getAction(DEATHBLOW), 0);
+             ann.getStatBlock()->setBase(STAT_CONDITIONS, COND_HIDDEN);
+             ann.getStatBlock()->recompute();
+         },
+         30, {SDLK_f, SDLK_u, SDLK_RETURN, SDLK_y}, "backstab"},
+        {"Mind Blow", [&] { magician(MIND_BLOW); }, 40, {SDLK_f, SDLK_c, SDLK_m, SDLK_i, SDLK_b, SDLK_l, SDLK_RETURN, SDLK_y},
+         "casts Mind Blow"},
+        {"Push Foes", [&] { magician(PUSH_FOES); }, 30, {SDLK_f, SDLK_c, SDLK_p, SDLK_u, SDLK_f, SDLK_o, SDLK_RETURN, SDLK_y},
+         "pushing them back!"},
+    };
+    runAfterRound();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (party->getCount() > 0)
+            party->removeAt(0);
+        enemyList.clear();
+        c.setup();
+        dummies(3, c.distance);
+        forget();
+        press(c.keys);
+        EXPECT_EQ(fight(), 1);
+        EXPECT_EQ(pressesLeft(), 0u);
+        ASSERT_EQ(rounds().size(), 1u);
+        std::string said = rounds()[0]; // its pane lines joined by spaces
+        std::replace(said.begin(), said.end(), '\n', ' ');
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("out of range"), std::string::npos) << said;
+    }
+    EXPECT_GT(enemyList.distanceOf(enemyList.groupAt(0)), 30) << "Push Foes moved the group back";
+}
+
 using Ranks = std::vector<std::string>;
+
+// (N)o to "Begin combat?" after "(U)se previous orders": the previous
+// orders are dropped, the first member is asked for a new one, and (Y)es
+// runs the orders given then (which the next "(U)se previous orders"
+// repeats).
+TEST_F(CombatOrdersTest, NoToThePreviousOrdersAsksForNewOnes)
+{
+    fighter("Ann");
+    fighter("Bob");
+    dummies(1, 10);
+    // Round 1: both defend. Round 2: the previous orders, declined: Ann
+    // attacks, Bob defends. Round 3: the previous orders, those of round 2.
+    press({SDLK_f, SDLK_d, SDLK_d, SDLK_y, SDLK_u, SDLK_n, SDLK_a, SDLK_d, SDLK_y, SDLK_u, SDLK_y});
+    int stateAfterNo = -1, memberAfterNo = -1;
+    hooks_.push_back([&](int state) {
+        if (pressesLeft() == 5 && stateAfterNo < 0) {
+            stateAfterNo = state;
+            memberAfterNo = event().getCurMember();
+        }
+        return false;
+    });
+    recordOrders(3); // round 2's, before (Y)es
+    runAfterRound();
+    EXPECT_EQ(fight(), 1);
+    EXPECT_EQ(pressesLeft(), 0u);
+    EXPECT_EQ(stateAfterNo, E::MEMBER_TURN);
+    EXPECT_EQ(memberAfterNo, 0);
+    ASSERT_EQ(ids_.size(), 1u);
+    EXPECT_EQ(idAt(0), ACTION_ATTACK);
+    EXPECT_EQ(idAt(1), ACTION_DEFEND);
+    const std::vector<std::string> narrated = rounds();
+    ASSERT_EQ(narrated.size(), 3u);
+    for (size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "round " << i + 1);
+        EXPECT_NE(narrated[i].find("Ann#0 attacks"), std::string::npos) << narrated[i];
+        EXPECT_EQ(narrated[i].find("Ann#0 crouches"), std::string::npos) << narrated[i];
+        EXPECT_NE(narrated[i].find("Bob#0 crouches"), std::string::npos) << narrated[i];
+    }
+}
 
 TEST_F(CombatOrdersTest, PreviousOrdersMoveAMemberTheRanksItWasOrdered)
 {

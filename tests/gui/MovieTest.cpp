@@ -3,9 +3,14 @@
 #include "GuiHarness.h"
 
 #include "core/Movie.h"
+#include "events/Event_8000.h"
+
+#include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -24,6 +29,86 @@ TEST_F(MovieTest, KeysStopTheMovieAndTheQuitEventEndsTheGame)
     SDL_PushEvent(&quit);
     EXPECT_TRUE(playMovie(movie.c_str(), kWidth, kHeight, false, true));
     EXPECT_TRUE(vell::quitRequested());
+}
+
+// A movie inside the game draws with its own view, texture mode and
+// colour; when it ends, the game's are back as they were.
+TEST_F(MovieTest, TheMovieEventPutsTheGamesDrawingStateBack)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(vell_test::questFolder("movie").c_str()), 0);
+    EventParams_S params;
+    std::snprintf(params.name, sizeof params.name, "%s", "pics/intro/intro1.mpg");
+    Event_8000_C movie(&params);
+
+    glViewport(10, 20, 300, 200);
+    glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    int frames = 0;
+    setMovieFrameHook([&] {
+        if (++frames == 3)
+            pushKey(SDLK_ESCAPE);
+    });
+    EXPECT_EQ(movie.invoke(nullptr), 0);
+    setMovieFrameHook(nullptr);
+    EXPECT_GE(frames, 1) << "the movie showed nothing";
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{10, 20, 300, 200}));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.25f);
+    EXPECT_FLOAT_EQ(colour[1], 0.5f);
+    EXPECT_FLOAT_EQ(colour[2], 0.75f);
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODULATE);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    glViewport(0, 0, kWidth, kHeight);
+    drainEvents();
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+// With sound on, a movie's sound goes through the mixer's music hook while
+// it plays, and the hook is gone when it ends. A movie without sound leaves
+// the hook alone (smpeg's audio output would crash the mixer on a stream
+// that has none).
+TEST_F(MovieTest, AMovieWithSoundFeedsTheMixerWhileItPlays)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 4096), 0) << Mix_GetError();
+    struct {
+        const char* file;
+        bool hooked;
+    } const cases[] = {
+        {"intro1.mpg", true},
+        {"square.mpg", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string movie = std::strcmp(c.file, "intro1.mpg") == 0
+                                      ? gamePath("pics/intro/intro1.mpg")
+                                      : std::string(VELL_TEST_FIXTURES) + "/movies/" + c.file;
+        int frames = 0, hookedFrames = 0;
+        setMovieFrameHook([&] {
+            hookedFrames += Mix_GetMusicHookData() != nullptr ? 1 : 0;
+            if (++frames == 5)
+                pushKey(SDLK_ESCAPE);
+        });
+        EXPECT_TRUE(playMovie(movie.c_str(), kWidth, kHeight, true, false));
+        setMovieFrameHook(nullptr);
+        ASSERT_GE(frames, 1) << "the movie showed nothing";
+        EXPECT_EQ(hookedFrames, c.hooked ? frames : 0);
+        EXPECT_EQ(Mix_GetMusicHookData(), nullptr) << "the hook outlived the movie";
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The credits movie is lower than the screen: it stands in the middle, with

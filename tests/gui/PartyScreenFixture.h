@@ -78,8 +78,15 @@ inline Step click(int x, int y)
 struct Shown {
     int state = 0;
     std::vector<std::string> texts;
+    std::vector<int> ys; // the GL y each text was printed at
 
     bool has(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    // The y the text was printed at (its first printing); -1 when it was not.
+    int yOf(const std::string& text) const
+    {
+        const auto it = std::find(texts.begin(), texts.end(), text);
+        return it == texts.end() || size_t(it - texts.begin()) >= ys.size() ? -1 : ys[size_t(it - texts.begin())];
+    }
     // A printed text that contains the piece.
     bool mentions(const std::string& piece) const
     {
@@ -130,11 +137,15 @@ protected:
         ASSERT_TRUE(iface.load(archive.c_str()));
         ASSERT_NE(party, nullptr);
         vell::gameSrand(4711);
-        CommonInterface_C::setPrintObserver([this](int, int, const char* text) { printing_.push_back(text); });
+        CommonInterface_C::setPrintObserver([this](int, int y, const char* text) {
+            printing_.push_back(text);
+            printedAt_.push_back(y);
+        });
         afterDisplay([this] {
             Shown s;
             s.state = stateOf_ ? stateOf_() : 0;
             s.texts.swap(printing_);
+            s.ys.swap(printedAt_);
             shown_.push_back(std::move(s));
             if (onDisplay_)
                 onDisplay_();
@@ -249,6 +260,7 @@ private:
     std::function<int()> stateOf_;
     std::function<void()> onDisplay_;
     std::vector<std::string> printing_;
+    std::vector<int> printedAt_;
     std::vector<Step> steps_;
     std::vector<Shown> shown_;
     std::string oldCwd_;
