@@ -534,6 +534,21 @@ TEST_F(EffectTest, HealsAreCutToWhatIsMissing) {
     EXPECT_EQ(applyBy(ada, noSides, nullptr), EFFECT_APPLIED);
     EXPECT_EQ(ada->getCurHP(), 25);
 
+    // A negative amount that the dice do not make up for takes hit points
+    // away; the total counts them as damage.
+    bl3dHealEffect sapping(healBody(8, 1, 4, -5));
+    bo->setCurHP(20);
+    script({1}); // 2 - 5
+    EXPECT_EQ(applyBy(ada, sapping, bo), EFFECT_APPLIED);
+    EXPECT_EQ(bo->getCurHP(), 17);
+    EXPECT_EQ(sums.total, 3);
+    EXPECT_EQ(sums.count, 1);
+    bl3dHealEffect draining(healBody(0x20, 0, 0, INT16_MIN));
+    cy->setCurHP(40);
+    EXPECT_EQ(applyBy(cy, draining, nullptr), EFFECT_APPLIED);
+    EXPECT_EQ(cy->getCurHP(), 40 + INT16_MIN);
+    EXPECT_EQ(sums.total, -INT16_MIN);
+
     // A member's heal never takes an enemy group for the member.
     bl3dMonsterList* g = kit->addGroup(imp, 1, 10);
     EXPECT_EQ(applyBy(ada, e, g), EFFECT_TARGET_GONE);
