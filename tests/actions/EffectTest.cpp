@@ -231,6 +231,19 @@ TEST_F(EffectTest, LevelsElementsAndTheHalvingSong) {
     script({0, 0, 9, 50});
     EXPECT_EQ(applyBy(ada, e, g), EFFECT_NOTHING_TO_DO) << "no damage left: not a hit";
     EXPECT_EQ(sums.count, 0);
+    // Below -100 the fire heals it: 10 - 15 = -5, up to its maximum.
+    at(g, 0)->getStatBlock()->setBase(STAT_FIRE_DMG, -150);
+    script({0, 0, 9, 50});
+    EXPECT_EQ(applyBy(ada, e, g), EFFECT_APPLIED);
+    EXPECT_EQ(at(g, 0)->getCurHP(), 20);
+    EXPECT_EQ(sums.total, -5) << "healing counts negative";
+    EXPECT_EQ(sums.count, 1);
+    EXPECT_EQ(sums.kills, 0);
+    at(g, 0)->setCurHP(28);
+    script({0, 0, 9, 50});
+    EXPECT_EQ(applyBy(ada, e, g), EFFECT_APPLIED);
+    EXPECT_EQ(at(g, 0)->getCurHP(), 30) << "never above its maximum";
+    at(g, 0)->setCurHP(15);
     at(g, 0)->getStatBlock()->setBase(STAT_FIRE_HIT, 100);
     script({0, 0, 9, 50});
     EXPECT_EQ(applyBy(ada, e, g), EFFECT_RESISTED);
