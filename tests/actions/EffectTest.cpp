@@ -414,14 +414,34 @@ TEST_F(EffectTest, CursesOnFoesWithSavesAndADecliningChance) {
     script({19});
     EXPECT_EQ(applyBy(caster, one, ada, 10), EFFECT_RESISTED);
     EXPECT_EQ(applyBy(caster, one, ada, 30), EFFECT_OUT_OF_RANGE);
+    // Aimed at a member who has died, it is his: nobody takes his place.
+    bo->setCurHP(0);
+    script({0});
+    EXPECT_EQ(applyBy(caster, one, bo, 10), EFFECT_APPLIED);
+    EXPECT_EQ(sums.victim, bo);
+    EXPECT_TRUE(bo->isBlind());
+    EXPECT_FALSE(ada->isBlind()) << "member 0 stands in for nobody";
+    EXPECT_EQ(applyBy(caster, one, nullptr, 10), EFFECT_TARGET_GONE) << "no member aimed at";
+    EXPECT_EQ(applyBy(caster, one, at(g, 1), 10), EFFECT_TARGET_GONE) << "a monster is no member";
+
+    // The party: every member as it stands, the dead one too, each with his
+    // save and the chance that drops for everyone already reached.
     bl3dStatEffect party(statBody(2, 0, 1, 0, 1));
     party.setPair(0, STAT_DX, -2);
-    bo->setCurHP(0);
-    script({0, 0, 0, 0, 5});
+    script({0, 0, 0, 0, 3, 0, 5}); // the duration; Ada; Bo (3 is not below 3 x 1); Cy (5 is below 3 x 2)
     EXPECT_EQ(applyBy(caster, party, nullptr, 10), EFFECT_APPLIED);
-    EXPECT_EQ(sums.count, 2) << "the dead are passed over";
+    EXPECT_EQ(sums.count, 2);
     EXPECT_EQ(ada->getStatBlock()->getCur(STAT_DX), 8);
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 10);
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 8) << "the dead member counts among those reached";
+    EXPECT_EQ(cy->getStatBlock()->getCur(STAT_DX), 10);
+    bl3dStatEffect everyone(statBody(4, 5, 1, 0, 1));
+    everyone.setPair(0, STAT_DX, -2);
+    script({0});
+    EXPECT_EQ(applyBy(caster, everyone, nullptr, 10), EFFECT_OUT_OF_RANGE) << "the range before anyone";
+    script({0, 0, 99, 0, 99, 0, 99});
+    EXPECT_EQ(applyBy(caster, everyone, nullptr, 5), EFFECT_APPLIED);
+    EXPECT_EQ(sums.count, 3) << "mode 4 reaches the dead as mode 2 does";
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 6);
 }
 
 TEST_F(EffectTest, MonstersStrengthenThemselvesAndTheirOwnGroup) {
