@@ -269,7 +269,9 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
             const std::vector<size_t> armour = partyArmour(actionId, duration, oldSpell);
             for (bl3dCharacter* member : partyMembers())
                 applyTo(member, duration, &armour, actionId, oldSpell);
-            if (!armour.empty())
+            // Queued for any shield cast, laid or not: the expiry ends only
+            // a shield whose time is up, so a stronger one standing stays.
+            if (!armourPairs().empty())
                 actionEnv().queueTimedEvent(SHIELD_EXPIRY_EVENT, rulesEnv().currentTick() + duration);
             sums.count = partySize();
             return EFFECT_APPLIED;

@@ -13,6 +13,7 @@
 #include "actions/HealEffect.h"
 #include "actions/StatEffect.h"
 #include "actions/Targets.h"
+#include "actions/WorldMagic.h"
 #include "rules/CharEffect.h"
 #include "rules/EnemyList.h"
 #include "rules/Monster.h"
@@ -539,15 +540,28 @@ TEST_F(EffectTest, PartyShieldRule) {
     EXPECT_EQ(kit->actionEnv.queued[0].typeId, 9012);
     EXPECT_EQ(kit->actionEnv.queued[0].due, kit->env.now + 40);
 
-    // While it stands a weaker shield is not raised, a stronger replaces it.
-    EXPECT_EQ(shield(-1, 90)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
+    // While it stands a weaker shield is not raised, yet its expiry is
+    // queued all the same; due, it leaves the stronger shield standing.
+    EXPECT_EQ(shield(-1, 10)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 8);
-    EXPECT_EQ(kit->actionEnv.queued.size(), 1u);
+    EXPECT_EQ(intAttribute(&world, tagkey::CurACSpell), 0x00090205);
+    ASSERT_EQ(kit->actionEnv.queued.size(), 2u);
+    EXPECT_EQ(kit->actionEnv.queued[1].typeId, 9012);
+    EXPECT_EQ(kit->actionEnv.queued[1].due, kit->env.now + 10);
+    EXPECT_EQ(expireMagicBits(&world, MAGIC_STATE, kit->env.now + 10) & 0x02, 0x02);
+
+    // A stronger one replaces it.
     EXPECT_EQ(shield(-3, 90)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7) << "the old shield's modifier is gone";
     EXPECT_EQ(intAttribute(&world, tagkey::CurACSpell), 0x0009014b);
     EXPECT_EQ(static_cast<uint32_t>(intAttribute(&world, tagkey::MagExp32)), kit->env.now + 90);
-    EXPECT_EQ(kit->actionEnv.queued.size(), 2u);
+    EXPECT_EQ(kit->actionEnv.queued.size(), 3u);
+
+    // A party spell of no armour pair has no shield to end.
+    auto bless = std::make_unique<bl3dStatEffect>(statBody(0x10, 0, 6, 0, 1));
+    bless->setPair(0, STAT_ATTACK, 1);
+    EXPECT_EQ(bless->apply(&actor, nullptr, 0, sums, true, 0x00090206), EFFECT_APPLIED);
+    EXPECT_EQ(kit->actionEnv.queued.size(), 3u);
 }
 
 // --- healing -----------------------------------------------------------------------
