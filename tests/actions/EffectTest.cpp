@@ -672,6 +672,17 @@ TEST_F(EffectTest, CuringClearsOwnConditionsAndNeverMakesATimedOnePermanent) {
     kit->tick();
     EXPECT_FALSE(bo->isBlind());
 
+    // A cure of no dice and no amount runs the cure too: the poison's own
+    // effect goes with its bit, and the poison never comes back.
+    bo->poison(100, 4, 1, 0, 1, false);
+    ASSERT_TRUE(bo->isPoisoned());
+    bl3dHealEffect cleanse(healBody(8, 0, 0, 0, COND_POISONED));
+    EXPECT_EQ(applyBy(ada, cleanse, bo), EFFECT_APPLIED);
+    EXPECT_EQ(bo->countEffects(EFFECT_POISON), 0);
+    kit->env.now += 5;
+    kit->tick();
+    EXPECT_FALSE(bo->isPoisoned());
+
     // Stone, stun, age: one mask cures them all.
     bo->addBaseConditions(COND_STONE | COND_STUNNED | COND_AGED);
     bl3dHealEffect restore(healBody(8, 0, 0, 0, COND_STONE | COND_STUNNED | COND_AGED));
