@@ -398,8 +398,6 @@ std::string EffectRecord_S::fault() const {
     }
     default: {
         std::string why = diceFault(heal.count, heal.sides);
-        if (why.empty() && heal.fixed < 0)
-            why = "negative amount " + std::to_string(heal.fixed);
         if (why.empty())
             why = conditionFault("cure mask", heal.cure);
         return why.empty() ? why : kind + ": " + why;

@@ -28,15 +28,17 @@ bool bl3dDamageEffect::spent(int64_t multiplier, int32_t falloff) const {
     return static_cast<uint32_t>(most) <= static_cast<uint32_t>(falloff);
 }
 
-int32_t bl3dDamageEffect::elemental(bl3dCharacter* victim, int32_t damage) const {
+bool bl3dDamageEffect::elemental(bl3dCharacter* victim, int32_t& damage) const {
     if (element_ < ELEMENT_FIRE || element_ > ELEMENT_WATER)
-        return damage;
+        return true;
     if (rollElementResist(victim, element_))
-        return -1;
+        return false;
+    // A victim's element stat below -100 turns the blow into healing.
     static const int DAMAGE_STAT[] = {STAT_FIRE_DMG, STAT_EARTH_DMG, STAT_AIR_DMG, STAT_WATER_DMG};
     const int32_t stat = victim->getStatBlock()->getCur(DAMAGE_STAT[element_ - 1]);
     const int64_t extra = static_cast<int64_t>(static_cast<double>(damage) * stat / 100.0);
-    return saturate32(damage + extra);
+    damage = saturate32(damage + extra);
+    return true;
 }
 
 void bl3dDamageEffect::poison(bl3dCharacter* victim) const {
@@ -63,8 +65,7 @@ bl3dDamageEffect::Blow bl3dDamageEffect::strike(bl3dCharacter* victim, int64_t m
     int32_t damage = saturate32(static_cast<int64_t>(roll(count_ * multiplier, sides_)) + bonus_ - falloff);
     if (damage < 1)
         damage = 1;
-    damage = elemental(victim, damage);
-    if (damage < 0)
+    if (!elemental(victim, damage))
         return Blow::Resisted;
 
     bool poisoned = false;
@@ -102,7 +103,7 @@ bl3dDamageEffect::Blow bl3dDamageEffect::strike(bl3dCharacter* victim, int64_t m
             ++sums.kills;
         return Blow::Banished;
     }
-    victim->changeHP(-damage);
+    victim->changeHP(saturate32(-static_cast<int64_t>(damage)));
     sums.total = saturate32(static_cast<int64_t>(sums.total) + damage);
     ++sums.count;
     if (victim->getCurHP() < 1)

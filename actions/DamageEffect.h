@@ -35,8 +35,9 @@ private:
     Blow strike(bl3dCharacter* victim, int64_t multiplier, int32_t falloff, EffectSums_S& sums);
     // Whether a group walk must stop before the next victim.
     bool spent(int64_t multiplier, int32_t falloff) const;
-    // The damage after the element, or -1 when the victim resists.
-    int32_t elemental(bl3dCharacter* victim, int32_t damage) const;
+    // Adds what the victim's element stat makes of the damage (below 0 it
+    // heals); false when the victim resists the element.
+    bool elemental(bl3dCharacter* victim, int32_t& damage) const;
     void poison(bl3dCharacter* victim) const;
 
     int range_;

@@ -225,6 +225,11 @@ ActionUse_S* bl3dGenericCore::makeEntry(bl3dActor* actor, void* target, int argc
     use->layout = SpellLayout::Targeted;
     use->actor = actor;
     use->target = target;
+    // A member's skill at all enemies is chosen against the nearest group
+    // when no group is named: that group gone, its target is gone.
+    const bl3dCharacter* user = actor ? actor->getCreature() : nullptr;
+    if (!target && !spell_ && targetKind_ == TARGET_ALL_ENEMIES && user && user->isPartyMember())
+        use->target = enemyList.groupAt(0);
     use->text = contextText(argc, argv, 0);
     if (!use->text)
         use->text = &TextBuf_C::discard();
@@ -285,6 +290,33 @@ int bl3dGenericCore::applyAll(GenericUse_S& use, EffectSums_S& sums, bool fallOf
     return best;
 }
 
+bool bl3dGenericCore::targetGone(const GenericUse_S& use) const {
+    const bl3dCharacter* user = use.actor ? use.actor->getCreature() : nullptr;
+    if (!user)
+        return false;
+    if (user->isPartyMember()) {
+        switch (targetKind_) {
+        case TARGET_ONE_ENEMY:
+        case TARGET_ENEMY_GROUP: return !asEnemyGroup(use.target);
+        case TARGET_ALL_ENEMIES: return !spell_ && !asEnemyGroup(use.target);
+        case TARGET_ONE_MEMBER: return !asPartyMember(use.target);
+        default: return false;
+        }
+    }
+    if (user->isMonster() && targetKind_ == TARGET_OWN_SIDE)
+        return !asEnemyGroup(use.target) && !groupHolding(user);
+    return false;
+}
+
+int bl3dGenericCore::sayTargetGone(GenericUse_S& use) const {
+    const bl3dCharacter* user = use.actor ? use.actor->getCreature() : nullptr;
+    if (!user)
+        return -1;
+    use.text->set(user->isPartyMember() ? "#2%s#0 %s, but %s target is gone!\n" : "#4%s#0 %s, but %s target is gone!\n",
+                  user->getName(), phrase_.c_str(), user->pronoun(2));
+    return 0;
+}
+
 int bl3dGenericCore::narrate(GenericUse_S& use, int best, const EffectSums_S& sums) const {
     bl3dCharacter* user = use.actor ? use.actor->getCreature() : nullptr;
     if (!user)
@@ -311,14 +343,9 @@ int bl3dGenericCore::narrateParty(GenericUse_S& use, bl3dCharacter* user, int be
         text.set(spell_ ? "#2%s#0 %s...\n" : "%s %s...\n", name, phrase);
         return 0;
     }
+    if (targetGone(use))
+        return sayTargetGone(use);
     bl3dMonsterList* group = asEnemyGroup(use.target);
-    // A skill aimed at all enemies has lost its target only when none is left.
-    const bool gone = ((targetKind_ == TARGET_ONE_ENEMY || targetKind_ == TARGET_ENEMY_GROUP) && !group) ||
-                      (!spell_ && targetKind_ == TARGET_ALL_ENEMIES && !enemyList.groupAt(0));
-    if (gone) {
-        text.set("#2%s#0 %s, but %s target is gone!\n", name, phrase, user->pronoun(2));
-        return 0;
-    }
     const Outcome outcome = outcomeOf(best, sums);
     if (outcome == Outcome::Silent)
         return -1;
@@ -341,12 +368,8 @@ int bl3dGenericCore::narrateParty(GenericUse_S& use, bl3dCharacter* user, int be
         break;
     case TARGET_ONE_MEMBER:
     case TARGET_EVIL_FOES: {
+        // A member who left the party is a target gone (above).
         who = targetKind_ == TARGET_EVIL_FOES ? user : asPartyMember(use.target);
-        // A member who left the party has no name left to print.
-        if (!who) {
-            text.set("#2%s#0 %s, but %s target is gone!\n", name, phrase, user->pronoun(2));
-            return 0;
-        }
         char self[NAME_SIZE + 16];
         if (who == user)
             std::snprintf(self, sizeof self, "%sself", user->pronoun(1));
@@ -381,15 +404,13 @@ int bl3dGenericCore::narrateMonster(GenericUse_S& use, bl3dCharacter* user, int 
         text.set("%s %s...\n", name, phrase);
         return 0;
     }
+    if (targetGone(use))
+        return sayTargetGone(use);
     bl3dMonsterList* own = nullptr;
     if (targetKind_ == TARGET_OWN_SIDE) {
         own = asEnemyGroup(use.target);
         if (!own)
             own = groupHolding(user);
-        if (!own) {
-            text.set("#4%s#0 %s, but %s target is gone!\n", name, phrase, user->pronoun(2));
-            return 0;
-        }
     }
     const Outcome outcome = outcomeOf(best, sums);
     if (outcome == Outcome::Silent)

@@ -12,7 +12,9 @@
 // that slot, the user itself (0x20) and the user's own side (0x10, a
 // monster's own group) need no index, and foes (kinds 1, 2, 4) are an enemy
 // group from the nearest for a party member and a party member for a
-// monster. A heal therefore never takes an enemy group for a member.
+// monster. A heal therefore never takes an enemy group for a member. A
+// member's skill at all enemies made without a group (makeEntry) holds the
+// nearest one: the group it was chosen against.
 //
 // Context values: argv[0] the narration buffer (TextBuf_C*), argv[1] a
 // pointer to the distance in feet (-1 when absent). An action whose id
@@ -83,6 +85,14 @@ public:
     // Applies every effect in order, summing what they did; the best result
     // (-100 when there is no effect).
     int applyAll(GenericUse_S& use, EffectSums_S& sums, bool fallOff) const;
+    // Whether what the use was aimed at has left the fight: for a party
+    // member an enemy group no longer in the enemy list (kinds 1 and 2, and
+    // a skill's kind 4, which holds the group it was chosen against) or a
+    // member no longer in the party (kind 8); for a monster its own group
+    // (kind 0x10). Such a use does nothing but say so.
+    bool targetGone(const GenericUse_S& use) const;
+    // Writes the line of a use whose target is gone; 0 (-1 without a user).
+    int sayTargetGone(GenericUse_S& use) const;
     // Writes the line of the use into its buffer. 0 written; -1 nothing to
     // say for that result; -2 a target kind without texts.
     int narrate(GenericUse_S& use, int best, const EffectSums_S& sums) const;

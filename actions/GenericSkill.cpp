@@ -24,6 +24,8 @@ int bl3dGenericSkill::perform(ActionUse_S* record) {
         checkState(user, static_cast<int32_t>(core_.ignoreMask()), core_.verb().c_str(), use->text);
     if (able <= 0)
         return able;
+    if (core_.targetGone(*use))
+        return core_.sayTargetGone(*use);
     EffectSums_S sums;
     const int best = core_.applyAll(*use, sums, false);
     return core_.narrate(*use, best, sums);

@@ -29,7 +29,8 @@ void bl3dGenericSong::applyEffects(SongUse_S& use) const {
     case TARGET_ONE_MEMBER:
     case TARGET_EVIL_FOES: g.target = use.performer; break;
     case TARGET_ONE_ENEMY:
-    case TARGET_ENEMY_GROUP: {
+    case TARGET_ENEMY_GROUP:
+    case TARGET_ALL_ENEMIES: {
         // The nearest group.
         int distance = 0;
         g.target = enemyList.groupAt(0, &distance);

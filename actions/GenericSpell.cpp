@@ -33,6 +33,8 @@ int bl3dGenericSpell::perform(ActionUse_S* record) {
     if (castCheck(use->actor, use->text) != 1)
         return 0;
     pay(*use);
+    if (core_.targetGone(*use))
+        return core_.sayTargetGone(*use);
     EffectSums_S sums;
     const int best = core_.applyAll(*use, sums, true);
     return core_.narrate(*use, best, sums);

@@ -39,13 +39,13 @@ void bl3dHealEffect::healOne(bl3dCharacter* who, EffectSums_S& sums) const {
     ++sums.count;
     if (count_ == 0 && fixed_ == 0)
         return;
+    // A negative fixed amount may outweigh the dice: the heal then takes
+    // hit points away, as far as the creature's own bounds let it.
     int64_t amount = static_cast<int64_t>(fixed_) + roll(count_, sides_);
     const int64_t room = static_cast<int64_t>(who->getMaxHP()) - who->getCurHP();
     if (amount > room)
         amount = room;
-    if (amount < 0)
-        amount = 0;
-    who->changeHP(static_cast<int32_t>(amount));
+    who->changeHP(saturate32(amount));
     sums.total = saturate32(static_cast<int64_t>(sums.total) - amount);
 }
 

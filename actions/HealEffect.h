@@ -1,6 +1,8 @@
-// bl3dHealEffect: hit points back, conditions cured and, when allowed, the
-// dead raised, for one party member, the user itself or the user's whole
-// side.
+// bl3dHealEffect: hit points back (taken away, when a negative fixed amount
+// outweighs the dice), conditions cured and, when allowed, the dead raised,
+// for one party member, the user itself or the user's whole side. A cure
+// without dice or amount runs the cure of each of its conditions too, so
+// that a poison's own effect goes with its bit.
 #pragma once
 #include "actions/Effect.h"
 

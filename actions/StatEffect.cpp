@@ -166,10 +166,11 @@ std::vector<size_t> bl3dStatEffect::partyArmour(int32_t actionId, uint32_t durat
     return armour;
 }
 
-int bl3dStatEffect::affectFoes(const std::vector<bl3dCharacter*>& foes, uint32_t duration, int32_t actionId) {
+int bl3dStatEffect::affectFoes(const std::vector<bl3dCharacter*>& foes, bool livingOnly, uint32_t duration,
+                                int32_t actionId) {
     int affected = 0;
     for (bl3dCharacter* foe : foes) {
-        if (!foe || foe->getCurHP() < 1 || rollSavingThrow(foe, saveIndex_, 0))
+        if (!foe || (livingOnly && foe->getCurHP() < 1) || rollSavingThrow(foe, saveIndex_, 0))
             continue;
         if (vell::gameRand() % 100 < 3 * affected)
             continue;
@@ -204,10 +205,20 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
     const uint32_t duration = rollDuration();
 
     if (mode_ == TARGET_ONE_ENEMY) {
+        // A party member's curse finds a living monster of the group; a
+        // monster's lands on the member it was aimed at, whoever that is.
         bl3dCharacter* victim = nullptr;
-        const int found = singleTarget(side, target, range_, distance, victim);
-        if (found != EFFECT_APPLIED)
-            return found;
+        if (side == Side::Party) {
+            const int found = singleTarget(side, target, range_, distance, victim);
+            if (found != EFFECT_APPLIED)
+                return found;
+        } else {
+            if (beyond(range_, distance))
+                return EFFECT_OUT_OF_RANGE;
+            victim = asPartyMember(target);
+            if (!victim)
+                return EFFECT_TARGET_GONE;
+        }
         sums.victim = victim;
         if (rollSavingThrow(victim, saveIndex_, 0))
             return EFFECT_RESISTED;
@@ -222,7 +233,7 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
             const int found = groupInRange(target, range_, group);
             if (found != EFFECT_APPLIED)
                 return found;
-            sums.count = affectFoes(monstersOf(group), duration, actionId);
+            sums.count = affectFoes(monstersOf(group), true, duration, actionId);
             return EFFECT_APPLIED;
         }
         case TARGET_ALL_ENEMIES: {
@@ -237,7 +248,7 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
                 }
             if (!inRange)
                 return EFFECT_OUT_OF_RANGE;
-            sums.count = affectFoes(foes, duration, actionId);
+            sums.count = affectFoes(foes, true, duration, actionId);
             return EFFECT_APPLIED;
         }
         case TARGET_ONE_MEMBER:
@@ -258,7 +269,9 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
             const std::vector<size_t> armour = partyArmour(actionId, duration, oldSpell);
             for (bl3dCharacter* member : partyMembers())
                 applyTo(member, duration, &armour, actionId, oldSpell);
-            if (!armour.empty())
+            // Queued for any shield cast, laid or not: the expiry ends only
+            // a shield whose time is up, so a stronger one standing stays.
+            if (!armourPairs().empty())
                 actionEnv().queueTimedEvent(SHIELD_EXPIRY_EVENT, rulesEnv().currentTick() + duration);
             sums.count = partySize();
             return EFFECT_APPLIED;
@@ -273,7 +286,8 @@ int bl3dStatEffect::apply(bl3dActor* actor, void* target, int distance, EffectSu
     case TARGET_ALL_ENEMIES:
         if (beyond(range_, distance))
             return EFFECT_OUT_OF_RANGE;
-        sums.count = affectFoes(partyMembers(), duration, actionId);
+        // Every member, the dead among them, as the party stands.
+        sums.count = affectFoes(partyMembers(), false, duration, actionId);
         return EFFECT_APPLIED;
     case TARGET_ONE_MEMBER:
     case TARGET_EVIL_FOES:

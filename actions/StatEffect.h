@@ -40,8 +40,9 @@ private:
     // The party-wide rule: which armour pairs every member gets (empty for
     // none) and the old shield whose modifiers they replace.
     std::vector<size_t> partyArmour(int32_t actionId, uint32_t duration, int32_t& oldSpell) const;
-    // Foes that fail their save and pass the declining chance, in order.
-    int affectFoes(const std::vector<bl3dCharacter*>& foes, uint32_t duration, int32_t actionId);
+    // Foes that fail their save and pass the declining chance, in order
+    // (the dead passed over when `livingOnly`).
+    int affectFoes(const std::vector<bl3dCharacter*>& foes, bool livingOnly, uint32_t duration, int32_t actionId);
 
     int range_;
     int mode_;

@@ -184,6 +184,21 @@ TEST_F(ActionFileTest, EdgesOfTheFormat) {
     EXPECT_STREQ(list.getAction(0x00092001)->name().c_str(), "Again");
     EXPECT_EQ(list.count(), 2);
 
+    // A heal's fixed amount is signed: -5 is read and loaded as it stands.
+    Bytes sapping = actionHead(0x00092003, "Sapping", "", 8, 0, 1, 1, 0, 0, 1, "sap", "", "sapp");
+    sapping.add(healRecord(8, 1, 4, 0xfffb, 0, 0));
+    writeGz(path, sapping.b);
+    gzFile f = gzopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ActionRecord_S read;
+    ASSERT_EQ(read.read(f), 1);
+    gzclose(f);
+    EXPECT_EQ(read.effects.at(0).heal.fixed, -5);
+    EXPECT_EQ(read.fault(), "");
+    ASSERT_EQ(load(sapping.b), 1);
+    EXPECT_EQ(errors, "");
+    ASSERT_NE(list.getAction(0x00092003), nullptr);
+
     // A stat effect without pairs lays only its condition bits; a body longer
     // than its type is passed over to its end.
     Bytes longer = actionHead(0x00092002, "Longer", "", 1, 0, 1, 1, 0, 0, 2, "use", "", "us");
@@ -223,7 +238,6 @@ TEST_F(ActionFileTest, FaultyRecordIsRefusedByNameAndTheRestLoads) {
         {"dice of no sides", skillWith(damageRecord(0, 1, 0, 2, 0, 0, 0, 4, 0, 0)), "0 sides"},
         {"a negative dice count", skillWith(damageRecord(0, 1, 6, 0xffff, 0, 0, 0, 4, 0, 0)), "dice count -1"},
         {"a heal of 0 sides", skillWith(healRecord(8, 3, 0, 0, 0, 0)), "0 sides"},
-        {"a negative heal", skillWith(healRecord(8, 0, 0, 0xfffb, 0, 0)), "negative amount"},
         {"a cure of no condition", skillWith(healRecord(8, 1, 4, 0, 0, 0x200)), "cure mask"},
         {"a modifier of no condition", skillWith(statRecord(0, 1, 1, 0, 1, 0x400, {})), "condition mask"},
         {"a length shorter than its type", skillWith(shortDamage), "stated as 20 bytes, shorter than its 24"},

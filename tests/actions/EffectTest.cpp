@@ -13,6 +13,7 @@
 #include "actions/HealEffect.h"
 #include "actions/StatEffect.h"
 #include "actions/Targets.h"
+#include "actions/WorldMagic.h"
 #include "rules/CharEffect.h"
 #include "rules/EnemyList.h"
 #include "rules/Monster.h"
@@ -231,6 +232,19 @@ TEST_F(EffectTest, LevelsElementsAndTheHalvingSong) {
     script({0, 0, 9, 50});
     EXPECT_EQ(applyBy(ada, e, g), EFFECT_NOTHING_TO_DO) << "no damage left: not a hit";
     EXPECT_EQ(sums.count, 0);
+    // Below -100 the fire heals it: 10 - 15 = -5, up to its maximum.
+    at(g, 0)->getStatBlock()->setBase(STAT_FIRE_DMG, -150);
+    script({0, 0, 9, 50});
+    EXPECT_EQ(applyBy(ada, e, g), EFFECT_APPLIED);
+    EXPECT_EQ(at(g, 0)->getCurHP(), 20);
+    EXPECT_EQ(sums.total, -5) << "healing counts negative";
+    EXPECT_EQ(sums.count, 1);
+    EXPECT_EQ(sums.kills, 0);
+    at(g, 0)->setCurHP(28);
+    script({0, 0, 9, 50});
+    EXPECT_EQ(applyBy(ada, e, g), EFFECT_APPLIED);
+    EXPECT_EQ(at(g, 0)->getCurHP(), 30) << "never above its maximum";
+    at(g, 0)->setCurHP(15);
     at(g, 0)->getStatBlock()->setBase(STAT_FIRE_HIT, 100);
     script({0, 0, 9, 50});
     EXPECT_EQ(applyBy(ada, e, g), EFFECT_RESISTED);
@@ -401,14 +415,34 @@ TEST_F(EffectTest, CursesOnFoesWithSavesAndADecliningChance) {
     script({19});
     EXPECT_EQ(applyBy(caster, one, ada, 10), EFFECT_RESISTED);
     EXPECT_EQ(applyBy(caster, one, ada, 30), EFFECT_OUT_OF_RANGE);
+    // Aimed at a member who has died, it is his: nobody takes his place.
+    bo->setCurHP(0);
+    script({0});
+    EXPECT_EQ(applyBy(caster, one, bo, 10), EFFECT_APPLIED);
+    EXPECT_EQ(sums.victim, bo);
+    EXPECT_TRUE(bo->isBlind());
+    EXPECT_FALSE(ada->isBlind()) << "member 0 stands in for nobody";
+    EXPECT_EQ(applyBy(caster, one, nullptr, 10), EFFECT_TARGET_GONE) << "no member aimed at";
+    EXPECT_EQ(applyBy(caster, one, at(g, 1), 10), EFFECT_TARGET_GONE) << "a monster is no member";
+
+    // The party: every member as it stands, the dead one too, each with his
+    // save and the chance that drops for everyone already reached.
     bl3dStatEffect party(statBody(2, 0, 1, 0, 1));
     party.setPair(0, STAT_DX, -2);
-    bo->setCurHP(0);
-    script({0, 0, 0, 0, 5});
+    script({0, 0, 0, 0, 3, 0, 5}); // the duration; Ada; Bo (3 is not below 3 x 1); Cy (5 is below 3 x 2)
     EXPECT_EQ(applyBy(caster, party, nullptr, 10), EFFECT_APPLIED);
-    EXPECT_EQ(sums.count, 2) << "the dead are passed over";
+    EXPECT_EQ(sums.count, 2);
     EXPECT_EQ(ada->getStatBlock()->getCur(STAT_DX), 8);
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 10);
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 8) << "the dead member counts among those reached";
+    EXPECT_EQ(cy->getStatBlock()->getCur(STAT_DX), 10);
+    bl3dStatEffect everyone(statBody(4, 5, 1, 0, 1));
+    everyone.setPair(0, STAT_DX, -2);
+    script({0});
+    EXPECT_EQ(applyBy(caster, everyone, nullptr, 10), EFFECT_OUT_OF_RANGE) << "the range before anyone";
+    script({0, 0, 99, 0, 99, 0, 99});
+    EXPECT_EQ(applyBy(caster, everyone, nullptr, 5), EFFECT_APPLIED);
+    EXPECT_EQ(sums.count, 3) << "mode 4 reaches the dead as mode 2 does";
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_DX), 6);
 }
 
 TEST_F(EffectTest, MonstersStrengthenThemselvesAndTheirOwnGroup) {
@@ -506,15 +540,28 @@ TEST_F(EffectTest, PartyShieldRule) {
     EXPECT_EQ(kit->actionEnv.queued[0].typeId, 9012);
     EXPECT_EQ(kit->actionEnv.queued[0].due, kit->env.now + 40);
 
-    // While it stands a weaker shield is not raised, a stronger replaces it.
-    EXPECT_EQ(shield(-1, 90)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
+    // While it stands a weaker shield is not raised, yet its expiry is
+    // queued all the same; due, it leaves the stronger shield standing.
+    EXPECT_EQ(shield(-1, 10)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 8);
-    EXPECT_EQ(kit->actionEnv.queued.size(), 1u);
+    EXPECT_EQ(intAttribute(&world, tagkey::CurACSpell), 0x00090205);
+    ASSERT_EQ(kit->actionEnv.queued.size(), 2u);
+    EXPECT_EQ(kit->actionEnv.queued[1].typeId, 9012);
+    EXPECT_EQ(kit->actionEnv.queued[1].due, kit->env.now + 10);
+    EXPECT_EQ(expireMagicBits(&world, MAGIC_STATE, kit->env.now + 10) & 0x02, 0x02);
+
+    // A stronger one replaces it.
     EXPECT_EQ(shield(-3, 90)->apply(&actor, nullptr, 0, sums, true, 0x0009014b), EFFECT_APPLIED);
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 7) << "the old shield's modifier is gone";
     EXPECT_EQ(intAttribute(&world, tagkey::CurACSpell), 0x0009014b);
     EXPECT_EQ(static_cast<uint32_t>(intAttribute(&world, tagkey::MagExp32)), kit->env.now + 90);
-    EXPECT_EQ(kit->actionEnv.queued.size(), 2u);
+    EXPECT_EQ(kit->actionEnv.queued.size(), 3u);
+
+    // A party spell of no armour pair has no shield to end.
+    auto bless = std::make_unique<bl3dStatEffect>(statBody(0x10, 0, 6, 0, 1));
+    bless->setPair(0, STAT_ATTACK, 1);
+    EXPECT_EQ(bless->apply(&actor, nullptr, 0, sums, true, 0x00090206), EFFECT_APPLIED);
+    EXPECT_EQ(kit->actionEnv.queued.size(), 3u);
 }
 
 // --- healing -----------------------------------------------------------------------
@@ -533,6 +580,21 @@ TEST_F(EffectTest, HealsAreCutToWhatIsMissing) {
     ada->setCurHP(20);
     EXPECT_EQ(applyBy(ada, noSides, nullptr), EFFECT_APPLIED);
     EXPECT_EQ(ada->getCurHP(), 25);
+
+    // A negative amount that the dice do not make up for takes hit points
+    // away; the total counts them as damage.
+    bl3dHealEffect sapping(healBody(8, 1, 4, -5));
+    bo->setCurHP(20);
+    script({1}); // 2 - 5
+    EXPECT_EQ(applyBy(ada, sapping, bo), EFFECT_APPLIED);
+    EXPECT_EQ(bo->getCurHP(), 17);
+    EXPECT_EQ(sums.total, 3);
+    EXPECT_EQ(sums.count, 1);
+    bl3dHealEffect draining(healBody(0x20, 0, 0, INT16_MIN));
+    cy->setCurHP(40);
+    EXPECT_EQ(applyBy(cy, draining, nullptr), EFFECT_APPLIED);
+    EXPECT_EQ(cy->getCurHP(), 40 + INT16_MIN);
+    EXPECT_EQ(sums.total, -INT16_MIN);
 
     // A member's heal never takes an enemy group for the member.
     bl3dMonsterList* g = kit->addGroup(imp, 1, 10);
@@ -609,6 +671,17 @@ TEST_F(EffectTest, CuringClearsOwnConditionsAndNeverMakesATimedOnePermanent) {
     kit->env.now += 25;
     kit->tick();
     EXPECT_FALSE(bo->isBlind());
+
+    // A cure of no dice and no amount runs the cure too: the poison's own
+    // effect goes with its bit, and the poison never comes back.
+    bo->poison(100, 4, 1, 0, 1, false);
+    ASSERT_TRUE(bo->isPoisoned());
+    bl3dHealEffect cleanse(healBody(8, 0, 0, 0, COND_POISONED));
+    EXPECT_EQ(applyBy(ada, cleanse, bo), EFFECT_APPLIED);
+    EXPECT_EQ(bo->countEffects(EFFECT_POISON), 0);
+    kit->env.now += 5;
+    kit->tick();
+    EXPECT_FALSE(bo->isPoisoned());
 
     // Stone, stun, age: one mask cures them all.
     bo->addBaseConditions(COND_STONE | COND_STUNNED | COND_AGED);

@@ -139,6 +139,14 @@ TEST_F(GenericActionTest, APartyCastersLinesWordForWord) {
     bl3dMonsterList stray(1, gnoll, 0);
     EXPECT_EQ(castNow(dart, mira, &stray), 0);
     EXPECT_EQ(said(), "#2Mira#0 casts Fire Dart, but her target is gone!\n");
+    // A target gone, none of the spell's effects runs: not even the one
+    // that would have healed the caster.
+    bl3dAction* drain = spellOf(definition(0x000f0006, "Drain", 1, "cast", "at", "drain"),
+                                effects(damageOf(1, 0, 1, 4), healOf(0x20, 0, 0, 4)));
+    mira->setCurHP(mira->getMaxHP() - 5);
+    EXPECT_EQ(castNow(drain, mira, &stray), 0);
+    EXPECT_EQ(said(), "#2Mira#0 casts Drain, but her target is gone!\n");
+    EXPECT_EQ(mira->getCurHP(), mira->getMaxHP() - 5);
 
     bl3dAction* wave = spellOf(definition(0x000f0152, "Flame Wave", 2, "cast", "at", "burn"),
                                effects(damageOf(2, 0, 1, 6)));
@@ -278,6 +286,44 @@ TEST_F(GenericActionTest, SkillsUseTheBareVerb) {
     EXPECT_EQ(use(will, bo, nullptr), 0);
     EXPECT_EQ(said(), "#2Bo#0 steels #2himself#0, bracing him!\n");
     EXPECT_FALSE(bo->isStunned());
+}
+
+TEST_F(GenericActionTest, ASkillAtAllEnemiesLosesItsTargetWithTheGroupItWasChosenAgainst) {
+    bl3dMonsterList* gnolls = kit->addGroup(gnoll, 1, 10);
+    bl3dMonsterList* owlbears = kit->addGroup(beast("Owlbear"), 2, 20);
+    bl3dAction* whirlwind = skillOf(definition(0x000a2040, "Whirlwind", 4, "whirl", "among", "slash"),
+                                    effects(damageOf(4, 0, 1, 4)));
+    // Ordered as the combat orders make it, with no group named: the nearest
+    // is the one it was chosen against. The gnolls then fall to an earlier
+    // action of the turn; the owlbears still stand.
+    int32_t distance = 0;
+    void* context[2] = {&text, &distance};
+    ActionUse_S* u = whirlwind->makeEntry(new bl3dActor(bo), nullptr, 2, context);
+    ASSERT_NE(u, nullptr);
+    gnolls->getMonster(0)->setCurHP(0);
+    ASSERT_TRUE(enemyList.prune(nullptr, nullptr, nullptr));
+    ASSERT_EQ(enemyList.groupAt(0), owlbears);
+    EXPECT_EQ(whirlwind->perform(u), 0);
+    whirlwind->freeEntry(u);
+    EXPECT_EQ(said(), "#2Bo#0 whirls, but his target is gone!\n");
+    EXPECT_EQ(owlbears->getMonster(0)->getCurHP(), 20) << "the others are not struck";
+    EXPECT_EQ(owlbears->getMonster(1)->getCurHP(), 20);
+
+    // Chosen against a group that still stands, it reaches every group.
+    vell::scriptGameRand({0, 3, 0, 3});
+    u = whirlwind->enqueue(new bl3dActor(bo), 0, 2, context);
+    EXPECT_EQ(whirlwind->perform(u), 0);
+    whirlwind->freeEntry(u);
+    EXPECT_EQ(said(), "#2Bo#0 whirls among all who face him, slashing 2 of them and doing a total of #48#0 points "
+                      "of damage!\n");
+
+    // A spell at all enemies holds no group: it has no target to lose.
+    bl3dMonsterList stray(1, gnoll, 0);
+    bl3dAction* storm = spellOf(definition(0x000f0154, "Inferno", 4, "cast", "at", "engulf"),
+                                effects(damageOf(4, 0, 1, 4)));
+    EXPECT_EQ(castNow(storm, mira, &stray, {0, 0, 0, 0}), 0);
+    EXPECT_EQ(said(), "#2Mira#0 casts Inferno at all who face her, engulfing 2 of them and doing a total of #42#0 "
+                      "points of damage!\n");
 }
 
 TEST_F(GenericActionTest, ResultsWithoutALineAndTheBestOfSeveral) {

@@ -1,7 +1,7 @@
 // The spell book tool on small books: words that would keep their values in
 // the one special parameter of a damage record are refused rather than one
-// silently overwriting the other, and a spell code in lower case is warned of
-// and written all the same.
+// silently overwriting the other, a spell code in lower case is warned of
+// and written all the same, and a heal's amount may be negative.
 #include "ActionFileKit.h"
 
 #include "actions/ActionFile.h"
@@ -82,6 +82,26 @@ TEST(MkActionsTest, ALowerCaseCodeIsWarnedOfAndKept) {
 
     EXPECT_EQ(runTool(spell("te4a", "double 21"), out, &said), 1) << "a code that is no letters is refused";
     EXPECT_NE(said.find("four letters"), std::string::npos) << said;
+}
+
+TEST(MkActionsTest, AHealOfANegativeAmountIsWrittenAsTheGameReadsIt) {
+    const std::string out = tempPath("book.dat");
+    const std::string book = "skill 0x000a7002\n  name Sap\n  class 0x1\n  level 1\n  target member\n"
+                             "  words sap - sapp\n  heal mode member dice 1d4-6\n  heal mode member dice 0d0-2\nend\n";
+    std::string said;
+    ASSERT_EQ(runTool(book, out, &said), 0) << said;
+    gzFile f = gzopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ActionRecord_S r;
+    ASSERT_EQ(r.read(f), 1);
+    gzclose(f);
+    ASSERT_EQ(r.effects.size(), 2u);
+    EXPECT_EQ(r.effects[0].heal.count, 1);
+    EXPECT_EQ(r.effects[0].heal.sides, 4);
+    EXPECT_EQ(r.effects[0].heal.fixed, -6);
+    EXPECT_EQ(r.effects[1].heal.count, 0);
+    EXPECT_EQ(r.effects[1].heal.fixed, -2);
+    std::remove(out.c_str());
 }
 
 } // namespace
