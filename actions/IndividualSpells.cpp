@@ -124,7 +124,9 @@ int bl3dStrikeSpell::cast(SpellUse_S& use) {
             return 0;
         }
     } else if (caster->isMonster()) {
-        target = partyTargetOrFirst(use.target);
+        // The member the monster chose, alive or not; one who is no longer
+        // in the party cannot be struck.
+        target = asPartyMember(use.target);
         if (!target)
             return -1;
         if (use.extra > reach_) {
