@@ -10,8 +10,10 @@
 // fall-off that grows by 2 with every creature damaged (and, in the party's
 // sweep, every one only poisoned), and stop once the fall-off reaches the
 // most the dice can roll at the caster's level. A
-// monster's sweep rolls four times its dice with the level flag. Dead
-// creatures are passed over. A party sweep that did no damage is told as a
+// monster's sweep rolls four times its dice with the level flag. The dead
+// are not passed over: they roll their saves, take their share and count as
+// hit as the living do, but only a creature that was alive before the blow
+// counts as killed or disbelieved. A party sweep that did no damage is told as a
 // fizzle, whatever it killed.
 #include "actions/Spells.h"
 
@@ -138,14 +140,15 @@ bl3dDamageSpell::Strike bl3dDamageSpell::strikeOne(const bl3dCharacter* caster, 
 bool bl3dDamageSpell::sweepOne(const bl3dCharacter* caster, bl3dCharacter* victim, Tally_S& t) const {
     if (t.falloff >= t.limit)
         return false;
-    if (victim->getCurHP() < 1 || rollSavingThrow(victim, 4, 0))
+    if (rollSavingThrow(victim, 4, 0))
         return true;
+    const bool wasAlive = victim->getCurHP() >= 1;
     int64_t damage = std::max<int64_t>(static_cast<int64_t>(rollDice(t.dice, params_.sides)) - t.falloff, 1);
     bool poisoned = false;
     switch (strikeOne(caster, victim, damage, poisoned, params_.typeValue)) {
     case Strike::Resists: return true;
-    case Strike::Killed: ++t.kills; break;
-    case Strike::Dispelled: ++t.disbelieved; break;
+    case Strike::Killed: t.kills += wasAlive ? 1 : 0; break;
+    case Strike::Dispelled: t.disbelieved += wasAlive ? 1 : 0; break;
     case Strike::NoEffect:
         if (!poisoned)
             return true;
@@ -157,7 +160,7 @@ bool bl3dDamageSpell::sweepOne(const bl3dCharacter* caster, bl3dCharacter* victi
     case Strike::Damaged:
         t.falloff += 2;
         t.total += damage;
-        if (victim->getCurHP() < 1)
+        if (wasAlive && victim->getCurHP() < 1)
             ++t.kills;
         break;
     }
