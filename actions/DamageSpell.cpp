@@ -13,7 +13,8 @@
 // monster's sweep rolls four times its dice with the level flag. The dead
 // are not passed over: they roll their saves, take their share and count as
 // hit as the living do, but only a creature that was alive before the blow
-// counts as killed or disbelieved. A party sweep that did no damage is told as a
+// counts as killed or disbelieved, and a strike at one member already dead
+// tells of no new death. A party sweep that did no damage is told as a
 // fizzle, whatever it killed.
 #include "actions/Spells.h"
 
@@ -194,9 +195,16 @@ void bl3dDamageSpell::strikeNarrated(SpellUse_S& use, bl3dCharacter* target, con
     int64_t damage = std::max(rollDice(diceCount(use.caster()), params_.sides), 1);
     bool poisoned = false;
     const int32_t killChance = use.caster()->isPartyMember() ? PARTY_ONE_KILL_CHANCE : params_.typeValue;
+    // A monster may strike a member already dead: no new death to tell.
+    const bool wasAlive = target->getCurHP() >= 1;
     switch (strikeOne(use.caster(), target, damage, poisoned, killChance)) {
     case Strike::Resists: text.set("%s, but %s resists!\n", words, target->pronoun(0)); return;
-    case Strike::Killed: text.set("%s, killing %s instantly!\n", words, target->pronoun(1)); return;
+    case Strike::Killed:
+        if (wasAlive)
+            text.set("%s, killing %s instantly!\n", words, target->pronoun(1));
+        else
+            text.set("%s, but it has no effect!\n", words);
+        return;
     case Strike::Dispelled:
         text.set(use.caster()->isPartyMember() ? "%s, causing %s to disappear!\n" : "%s, disbelieving %s!\n", words,
                  target->pronoun(1));
@@ -205,7 +213,7 @@ void bl3dDamageSpell::strikeNarrated(SpellUse_S& use, bl3dCharacter* target, con
     case Strike::Damaged: break;
     }
     text.set("%s, causing %d points of damage", words, saturate32(damage));
-    if (target->getCurHP() < 1)
+    if (wasAlive && target->getCurHP() < 1)
         text.append(", killing %s!\n", target->pronoun(1));
     else
         text.appendText("!\n");

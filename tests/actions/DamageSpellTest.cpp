@@ -139,7 +139,7 @@ TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
     // A dead member is struck all the same; nobody else is.
     bo->setCurHP(0);
     EXPECT_EQ(fire(blast(0, 1, 1, 3), imp, bo, 10, {0}), 0);
-    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage, killing him!\n");
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage!\n") << "no new death";
     EXPECT_EQ(bo->getCurHP(), -3);
     EXPECT_EQ(ada->getCurHP(), 30);
     // No member at the place it chose: nothing to strike, nothing paid.
@@ -150,6 +150,13 @@ TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
     EXPECT_EQ(castBy(new bl3dActor(imp), &costly, nullptr, 10), -1);
     EXPECT_EQ(imp->getCurSP(), 50);
     EXPECT_EQ(ada->getCurHP(), 30);
+    // An instant kill of the dead tells of nothing; of the living, of a
+    // death (the save, the die, the kill roll).
+    fire(blast(0, 1, 1, 1, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), imp, bo, 10, {0, 0, 0});
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, but it has no effect!\n");
+    fire(blast(0, 1, 1, 1, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), imp, ada, 10, {0, 0, 0});
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Ada#0, killing her instantly!\n");
+    EXPECT_LT(ada->getCurHP(), 1);
 }
 
 TEST_F(DamageSpellTest, ASweepStrikesTheDeadButCountsNoNewDeath) {
