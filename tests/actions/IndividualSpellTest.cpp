@@ -212,9 +212,14 @@ TEST_F(IndividualSpellTest, HolySpiritPrecludesBanishesAndShieldsForFifteenTicks
     for (bl3dMonsterList* g : {undead, demons, ghosts})
         EXPECT_LT(g->getMonster(0)->getCurHP(), 1);
     EXPECT_EQ(gnolls->getMonster(0)->getCurHP(), 20);
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 2) << "every member shielded at once";
+    // The armour class counts the blessing from the clock's next tick, the
+    // caster's as everyone's.
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
+    EXPECT_EQ(paladin->getStatBlock()->getCur(STAT_AC), 10);
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 2);
     EXPECT_EQ(paladin->getStatBlock()->getCur(STAT_AC), 2);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 1; i < 15; ++i)
         kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
     // Without a narration buffer's worth of context nothing is queued.
