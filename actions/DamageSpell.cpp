@@ -10,8 +10,11 @@
 // fall-off that grows by 2 with every creature damaged (and, in the party's
 // sweep, every one only poisoned), and stop once the fall-off reaches the
 // most the dice can roll at the caster's level. A
-// monster's sweep rolls four times its dice with the level flag. Dead
-// creatures are passed over. A party sweep that did no damage is told as a
+// monster's sweep rolls four times its dice with the level flag. The dead
+// are not passed over: they roll their saves, take their share and count as
+// hit as the living do, but only a creature that was alive before the blow
+// counts as killed or disbelieved, and a strike at one member already dead
+// tells of no new death. A party sweep that did no damage is told as a
 // fizzle, whatever it killed.
 #include "actions/Spells.h"
 
@@ -138,14 +141,15 @@ bl3dDamageSpell::Strike bl3dDamageSpell::strikeOne(const bl3dCharacter* caster, 
 bool bl3dDamageSpell::sweepOne(const bl3dCharacter* caster, bl3dCharacter* victim, Tally_S& t) const {
     if (t.falloff >= t.limit)
         return false;
-    if (victim->getCurHP() < 1 || rollSavingThrow(victim, 4, 0))
+    if (rollSavingThrow(victim, 4, 0))
         return true;
+    const bool wasAlive = victim->getCurHP() >= 1;
     int64_t damage = std::max<int64_t>(static_cast<int64_t>(rollDice(t.dice, params_.sides)) - t.falloff, 1);
     bool poisoned = false;
     switch (strikeOne(caster, victim, damage, poisoned, params_.typeValue)) {
     case Strike::Resists: return true;
-    case Strike::Killed: ++t.kills; break;
-    case Strike::Dispelled: ++t.disbelieved; break;
+    case Strike::Killed: t.kills += wasAlive ? 1 : 0; break;
+    case Strike::Dispelled: t.disbelieved += wasAlive ? 1 : 0; break;
     case Strike::NoEffect:
         if (!poisoned)
             return true;
@@ -157,7 +161,7 @@ bool bl3dDamageSpell::sweepOne(const bl3dCharacter* caster, bl3dCharacter* victi
     case Strike::Damaged:
         t.falloff += 2;
         t.total += damage;
-        if (victim->getCurHP() < 1)
+        if (wasAlive && victim->getCurHP() < 1)
             ++t.kills;
         break;
     }
@@ -191,9 +195,16 @@ void bl3dDamageSpell::strikeNarrated(SpellUse_S& use, bl3dCharacter* target, con
     int64_t damage = std::max(rollDice(diceCount(use.caster()), params_.sides), 1);
     bool poisoned = false;
     const int32_t killChance = use.caster()->isPartyMember() ? PARTY_ONE_KILL_CHANCE : params_.typeValue;
+    // A monster may strike a member already dead: no new death to tell.
+    const bool wasAlive = target->getCurHP() >= 1;
     switch (strikeOne(use.caster(), target, damage, poisoned, killChance)) {
     case Strike::Resists: text.set("%s, but %s resists!\n", words, target->pronoun(0)); return;
-    case Strike::Killed: text.set("%s, killing %s instantly!\n", words, target->pronoun(1)); return;
+    case Strike::Killed:
+        if (wasAlive)
+            text.set("%s, killing %s instantly!\n", words, target->pronoun(1));
+        else
+            text.set("%s, but it has no effect!\n", words);
+        return;
     case Strike::Dispelled:
         text.set(use.caster()->isPartyMember() ? "%s, causing %s to disappear!\n" : "%s, disbelieving %s!\n", words,
                  target->pronoun(1));
@@ -202,7 +213,7 @@ void bl3dDamageSpell::strikeNarrated(SpellUse_S& use, bl3dCharacter* target, con
     case Strike::Damaged: break;
     }
     text.set("%s, causing %d points of damage", words, saturate32(damage));
-    if (target->getCurHP() < 1)
+    if (wasAlive && target->getCurHP() < 1)
         text.append(", killing %s!\n", target->pronoun(1));
     else
         text.appendText("!\n");

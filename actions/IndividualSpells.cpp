@@ -124,7 +124,9 @@ int bl3dStrikeSpell::cast(SpellUse_S& use) {
             return 0;
         }
     } else if (caster->isMonster()) {
-        target = partyTargetOrFirst(use.target);
+        // The member the monster chose, alive or not; one who is no longer
+        // in the party cannot be struck.
+        target = asPartyMember(use.target);
         if (!target)
             return -1;
         if (use.extra > reach_) {
@@ -360,11 +362,10 @@ int bl3dSpell_HOSP::cast(SpellUse_S& use) {
             if (m->getCurHP() >= 1 && (kind == CREATURE_DEMON || kind == CREATURE_UNDEAD || isIllusion(m)))
                 m->changeHP(-m->getMaxHP());
         }
-    for (int i = 0; i < partySize(); ++i) {
-        bl3dStatBlock* stats = partyMemberAt(i)->getStatBlock();
-        stats->addModifier(STAT_AC, -8, HOLY_SPIRIT_TICKS, MOD_SONG, 0, 0);
-        stats->recompute();
-    }
+    // The party's armour class counts the blessing from the clock's next
+    // tick, when every creature's stats are worked out.
+    for (int i = 0; i < partySize(); ++i)
+        partyMemberAt(i)->getStatBlock()->addModifier(STAT_AC, -8, HOLY_SPIRIT_TICKS, MOD_SONG, 0, 0);
     return 0;
 }
 

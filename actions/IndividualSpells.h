@@ -42,9 +42,9 @@ protected:
     virtual int cast(SpellUse_S& use) = 0;
 };
 
-// Spells aimed at one creature (a living monster of the chosen group, or a
-// party member for a monster caster) within a range, that save throws may
-// stop.
+// Spells aimed at one creature (a living monster of the chosen group, or the
+// party member a monster chose, alive or dead) within a range, that save
+// throws may stop.
 class bl3dStrikeSpell : public bl3dIndividualSpell {
 public:
     bl3dStrikeSpell(const SpellRow_S& row, int reach)

@@ -5,6 +5,7 @@
 
 #include "core/MemStream.h"
 #include "rules/CharEffect.h"
+#include "rules/Party.h"
 #include "rules/SavingThrow.h"
 
 #include <cstring>
@@ -138,7 +139,7 @@ TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
     // A dead member is struck all the same; nobody else is.
     bo->setCurHP(0);
     EXPECT_EQ(fire(blast(0, 1, 1, 3), imp, bo, 10, {0}), 0);
-    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage, killing him!\n");
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, causing 3 points of damage!\n") << "no new death";
     EXPECT_EQ(bo->getCurHP(), -3);
     EXPECT_EQ(ada->getCurHP(), 30);
     // No member at the place it chose: nothing to strike, nothing paid.
@@ -149,6 +150,53 @@ TEST_F(DamageSpellTest, AMonstersStrikeAtOneMemberGoesWhereItWasAimed) {
     EXPECT_EQ(castBy(new bl3dActor(imp), &costly, nullptr, 10), -1);
     EXPECT_EQ(imp->getCurSP(), 50);
     EXPECT_EQ(ada->getCurHP(), 30);
+    // An instant kill of the dead tells of nothing; of the living, of a
+    // death (the save, the die, the kill roll).
+    fire(blast(0, 1, 1, 1, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), imp, bo, 10, {0, 0, 0});
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Bo#0, but it has no effect!\n");
+    fire(blast(0, 1, 1, 1, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), imp, ada, 10, {0, 0, 0});
+    EXPECT_EQ(said(), "An #4Imp#0 casts Blast at #2Ada#0, killing her instantly!\n");
+    EXPECT_LT(ada->getCurHP(), 1);
+}
+
+TEST_F(DamageSpellTest, ASweepStrikesTheDeadButCountsNoNewDeath) {
+    // 4d1: 4 to the first struck, 2 to the second; then the fall-off (4)
+    // reaches the most the dice can do.
+    bl3dPartyChar* mira = mage("Mira", 100, NEVER_SAVES);
+    bl3dMonsterList* g = group(beast("Gnoll", 50), 3, 10);
+    g->getMonster(0)->setCurHP(0);
+    g->getMonster(1)->setCurHP(2);
+    EXPECT_EQ(fire(blast(0, 2, 1, 4), mira, g, 10), 0);
+    EXPECT_EQ(hpOf(g, 0), -4) << "the dead take their share";
+    EXPECT_EQ(hpOf(g, 1), 0);
+    EXPECT_EQ(hpOf(g, 2), 50) << "the fall-off reached the dice's most";
+    EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Gnolls#0, affecting 2 of them and doing a total of 6 points "
+                      "of damage, killing 1!\n");
+
+    // A monster's sweep over the party: dead Ada first.
+    bl3dPartyChar* ada = mage("Ada", 0, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 0, NEVER_SAVES, 10, true);
+    bl3dPartyChar* cy = mage("Cy", 0, NEVER_SAVES);
+    party->addMember(party->detachAt(0)); // Mira to the back
+    ada->setCurHP(0);
+    bl3dMonster* shaman = group(beast("Shaman", 20, 50), 1, 10)->getMonster(0);
+    EXPECT_EQ(fire(blast(0, 2, 1, 4), shaman, nullptr, 10), 0);
+    EXPECT_EQ(ada->getCurHP(), -4);
+    EXPECT_EQ(bo->getCurHP(), 28);
+    EXPECT_EQ(cy->getCurHP(), 30);
+    EXPECT_EQ(said(), "A #4Shaman#0 casts Blast at the party, doing a total of 6 points of damage!\n");
+    // The instant kill reaches everyone (a kill raises no fall-off); only
+    // the living count as killed.
+    EXPECT_EQ(fire(blast(0, 2, 1, 4, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), shaman, nullptr, 10), 0);
+    EXPECT_EQ(said(), "A #4Shaman#0 casts Blast at the party, killing 3 members!\n");
+    for (const bl3dPartyChar* who : {ada, bo, cy, mira})
+        EXPECT_LE(who->getCurHP(), -30) << who->getName();
+    // A member struck once more: a hit, no new death; the dead HP never
+    // wrap.
+    ada->setCurHP(INT32_MIN + 1);
+    EXPECT_EQ(fire(blast(0, 2, 1, 4), shaman, nullptr, 10), 0);
+    EXPECT_EQ(said(), "A #4Shaman#0 casts Blast at the party, doing a total of 6 points of damage!\n");
+    EXPECT_EQ(ada->getCurHP(), INT32_MIN);
 }
 
 TEST_F(DamageSpellTest, APoisoningAloneLessensOnlyThePartysSweep) {
@@ -212,7 +260,7 @@ TEST_F(DamageSpellTest, TheInstantKillOfOneIsEvenTheRestTakeTheRecordsChance) {
     EXPECT_EQ(said(), "#2Mira#0 casts Blast at a #4Gnoll#0, killing it instantly!\n");
     EXPECT_LT(hpOf(g, 0), 1);
     // A sweep takes the record's chance; one that only kills has done no
-    // damage and is told as a fizzle. The dead are passed by.
+    // damage and is told as a fizzle.
     fire(blast(0, 2, 1, 1, 0, bl3dDamageSpell::DMG_INSTANT_KILL, 100), mira, g, 10);
     EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Gnolls#0, but it fizzles!\n");
     EXPECT_LT(hpOf(g, 1), 1);
@@ -248,6 +296,9 @@ TEST_F(DamageSpellTest, CreatureTypesPoisonAndIllusions) {
     fire(blast(0, 2, 1, 5, 0, bl3dDamageSpell::DMG_DISPEL), mira, ghosts, 20);
     EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Phantasms#0, disbelieving 2 of them!\n");
     EXPECT_LT(hpOf(ghosts, 1), 1);
+    // Struck again, the vanished are not disbelieved a second time.
+    fire(blast(0, 2, 1, 5, 0, bl3dDamageSpell::DMG_DISPEL), mira, ghosts, 20);
+    EXPECT_EQ(said(), "#2Mira#0 casts Blast at some #4Phantasms#0, but it fizzles!\n");
     bl3dMonsterList* ghost = group(beast("Shade", 40), 1, 30, 1);
     fire(blast(0, 1, 1, 5, 0, bl3dDamageSpell::DMG_DISPEL), mira, ghost, 30);
     EXPECT_EQ(said(), "#2Mira#0 casts Blast at a #4Shade#0, causing it to disappear!\n");

@@ -87,6 +87,45 @@ TEST_F(IndividualSpellTest, VampireSuctionDrainsHitPoints) {
     EXPECT_EQ(mira->getCurHP(), 13);
 }
 
+TEST_F(IndividualSpellTest, AMonstersSpellAtOneMemberGoesWhereItWasAimedAliveOrDead) {
+    bl3dPartyChar* ada = mage("Ada", 40, NEVER_SAVES);
+    bl3dPartyChar* bo = mage("Bo", 40, NEVER_SAVES, 10, true);
+    bl3dMonster* gnoll = group("Gnoll", 1, 10, 500)->getMonster(0);
+    gnoll->setMaxSP(500);
+    bo->setCurHP(0);
+    // Each spell reaches dead Bo, never Ada in his place (saves, then
+    // dice). The drains take only what Bo has: spell points, but no hit
+    // points.
+    struct Case {
+        const char* code;
+        std::vector<int> rolls;
+        const char* said;
+        int32_t boSP;
+    };
+    const Case cases[] = {
+        {"MIPH", {0, 0}, "A #4Gnoll#0 casts Mind Phazing at #2Bo#0, phazing his mind!\n", 40},
+        {"MIND", {0, 0, 0, 0}, "A #4Gnoll#0 casts Mind Drain at #2Bo#0, draining 4 spell points!\n", 36},
+        {"SPFI", {0}, "A #4Gnoll#0 casts Spirit Fist at #2Bo#0, draining 36 spell points!\n", 0},
+        {"VAMP", {0, 0, 0, 0}, "A #4Gnoll#0 casts Vampire Suction at #2Bo#0, but it has no effect!\n", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(castOk(c.code, gnoll, bo, c.rolls, 10), 0) << c.code;
+        EXPECT_EQ(said(), c.said);
+        EXPECT_EQ(bo->getCurSP(), c.boSP) << c.code;
+        EXPECT_EQ(bo->getCurHP(), 0) << c.code;
+        EXPECT_EQ(ada->getCurSP(), 40) << c.code;
+        EXPECT_EQ(ada->getCurHP(), 30) << c.code;
+        EXPECT_EQ(intAttribute(ada, tagkey::Fizzle), 0) << c.code;
+        // No member at the place it chose: nothing to strike, nothing paid.
+        const int32_t sp = gnoll->getCurSP();
+        EXPECT_EQ(castOk(c.code, gnoll, nullptr, {}, 10), -1) << c.code;
+        EXPECT_EQ(gnoll->getCurSP(), sp) << c.code;
+        EXPECT_EQ(ada->getCurSP(), 40) << c.code;
+        EXPECT_EQ(ada->getCurHP(), 30) << c.code;
+    }
+    EXPECT_EQ(intAttribute(bo, tagkey::Fizzle), 1);
+}
+
 TEST_F(IndividualSpellTest, SpiritHammerEmptiesAGroupsSpellPoints) {
     bl3dPartyChar* mira = mage("Mira", 200);
     bl3dMonsterList* g = group("Gnoll", 3, 40, 10);
@@ -173,9 +212,14 @@ TEST_F(IndividualSpellTest, HolySpiritPrecludesBanishesAndShieldsForFifteenTicks
     for (bl3dMonsterList* g : {undead, demons, ghosts})
         EXPECT_LT(g->getMonster(0)->getCurHP(), 1);
     EXPECT_EQ(gnolls->getMonster(0)->getCurHP(), 20);
-    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 2) << "every member shielded at once";
+    // The armour class counts the blessing from the clock's next tick, the
+    // caster's as everyone's.
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
+    EXPECT_EQ(paladin->getStatBlock()->getCur(STAT_AC), 10);
+    kit->tick();
+    EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 2);
     EXPECT_EQ(paladin->getStatBlock()->getCur(STAT_AC), 2);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 1; i < 15; ++i)
         kit->tick();
     EXPECT_EQ(bo->getStatBlock()->getCur(STAT_AC), 10);
     // Without a narration buffer's worth of context nothing is queued.

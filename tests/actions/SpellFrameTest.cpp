@@ -224,15 +224,16 @@ TEST_F(SpellFrameTest, ATargetThatCannotBeResolvedCostsNothing) {
         EXPECT_EQ(cast(code, mira, nullptr), -1);
         EXPECT_EQ(mira->getCurSP(), 100);
     }
-    // A monster's record naming a member who left: the first living one is
-    // hit instead, and the narration names who was hit.
+    // A monster's record naming a member who left: nobody is struck in
+    // that member's place, and nothing is paid.
     bl3dMonster* gnoll = kit->addGroup(beast("Gnoll", 20, 50), 1, 10)->getMonster(0);
     bl3dPartyChar stranger("Stranger");
     mira->setClassId(NEVER_SAVES);
     vell::scriptGameRand({NO_FIZZLE, 5, 5});
-    EXPECT_EQ(cast("MIPH", gnoll, &stranger, 10), 0);
-    EXPECT_EQ(said(), "A #4Gnoll#0 casts Mind Phazing at #2Mira#0, phazing her mind!\n");
-    EXPECT_EQ(intAttribute(mira, tagkey::Fizzle), 1);
+    EXPECT_EQ(cast("MIPH", gnoll, &stranger, 10), -1);
+    EXPECT_EQ(gnoll->getCurSP(), 50);
+    EXPECT_EQ(intAttribute(mira, tagkey::Fizzle), 0);
+    EXPECT_EQ(intAttribute(&stranger, tagkey::Fizzle), 0);
 }
 
 TEST_F(SpellFrameTest, TheSoundFollowsTheSpellsFamily) {
