@@ -627,12 +627,6 @@ bool Event_2000_C::isPC(int index) const
     return m && m->isPC();
 }
 
-std::string Event_2000_C::memberName(int index) const
-{
-    const bl3dPartyChar* m = member(index);
-    return m ? m->getName() : "";
-}
-
 bool Event_2000_C::hasItem(int index, const char* name) const
 {
     const bl3dPartyChar* m = member(index);

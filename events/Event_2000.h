@@ -91,8 +91,6 @@ public:
 
     // --- party (index checked by the caller) ------------------------------------
     bool isPC(int index) const;
-    // The member's name, as the game shows it.
-    std::string memberName(int index) const;
     bool hasItem(int index, const char* name) const;
     bool removeItem(int index, const char* name);
     bool modifyXP(int index, int amount);
