@@ -778,7 +778,7 @@ void Event_2000_C::forgetEndedPoisons()
     poisoned_.erase(std::remove_if(poisoned_.begin(), poisoned_.end(),
                                    [](const std::string& name) {
                                        const bl3dPartyChar* m = party ? party->findMember(name.c_str()) : nullptr;
-                                       return !m || !m->isPoisoned();
+                                       return !m || m->isDead() || !m->isPoisoned();
                                    }),
                     poisoned_.end());
 }
