@@ -252,6 +252,34 @@ TEST_F(ShippedScripts, UsingThePlotItemRunsItsScript)
     EXPECT_TRUE(read);
 }
 
+// The Sealed Letter as the game ships it, in its bearer's pack as the
+// Warden's chest hands it over: examined, it says how it is read, and that
+// way reads it: (E)quipped in the inventory, then U and the letter chosen.
+TEST_F(ShippedScripts, TheLetterSaysHowItIsReadAndSoItIs)
+{
+    loadShippedActions();
+    ASSERT_EQ(masterITL.load((std::string(VELL_GAME_DIR) + "/data/item.dat").c_str()), 0);
+    bl3dItemType* letter = masterITL.findByName("Sealed Letter");
+    ASSERT_NE(letter, nullptr);
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    kit().carry(ann, letter);
+
+    script({SDLK_i, SDLK_x, SDLK_SPACE, SDLK_e, SDLK_ESCAPE, SDLK_ESCAPE});
+    iface.key(SDLK_F1, KMOD_NONE);
+    EXPECT_EQ(stepsLeft(), 0u);
+    bool told = false;
+    for (const partyscreens::Shown& s : shown())
+        told = told || (s.says("Sealed Letter:") && s.says("(E)quip it, then press U and choose it."));
+    EXPECT_TRUE(told) << "its examination does not say how it is read";
+    EXPECT_EQ(partykit::holdings(ann).slots[SLOT_MISC], "Sealed Letter") << "not equipped";
+
+    forget();
+    script({SDLK_F1, SDLK_RETURN, SDLK_SPACE});
+    iface.key(SDLK_u, KMOD_NONE);
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_TRUE(anyMentions("You break the seal and read:"));
+}
+
 TEST_F(ShippedScripts, TheWellLeadsIntoTheCatacombs)
 {
     join("Ann", 0x4);
