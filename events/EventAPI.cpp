@@ -297,20 +297,6 @@ PyObject* isPC(PyObject*, PyObject* a)
     return e ? integer(e->isPC(i)) : nullptr;
 }
 
-PyObject* getName(PyObject*, PyObject* a)
-{
-    int h, i;
-    if (!PyArg_ParseTuple(a, "ii:getName", &h, &i))
-        return nullptr;
-    Event_2000_C* e = eventAndMember(h, i);
-    if (!e)
-        return nullptr;
-    // A name is bytes for the game's font: any that are not UTF-8 come
-    // through as the replacement character rather than as an error.
-    const std::string name = e->memberName(i);
-    return PyUnicode_DecodeUTF8(name.data(), static_cast<Py_ssize_t>(name.size()), "replace");
-}
-
 PyObject* hasItem(PyObject*, PyObject* a)
 {
     int h, i;
@@ -552,7 +538,6 @@ PyMethodDef eventApiMethods[] = {
     {"poison", poison, METH_VARARGS, "poisons the party member"},
     {"giveItems", giveItems, METH_VARARGS, "gives items to the party (4001 Event)"},
     {"chest", chest, METH_VARARGS, "runs a chest event (4001)"},
-    {"getName", getName, METH_VARARGS, "gets the party member's name"},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -627,12 +627,6 @@ bool Event_2000_C::isPC(int index) const
     return m && m->isPC();
 }
 
-std::string Event_2000_C::memberName(int index) const
-{
-    const bl3dPartyChar* m = member(index);
-    return m ? m->getName() : "";
-}
-
 bool Event_2000_C::hasItem(int index, const char* name) const
 {
     const bl3dPartyChar* m = member(index);
@@ -784,7 +778,7 @@ void Event_2000_C::forgetEndedPoisons()
     poisoned_.erase(std::remove_if(poisoned_.begin(), poisoned_.end(),
                                    [](const std::string& name) {
                                        const bl3dPartyChar* m = party ? party->findMember(name.c_str()) : nullptr;
-                                       return !m || !m->isPoisoned();
+                                       return !m || m->isDead() || !m->isPoisoned();
                                    }),
                     poisoned_.end());
 }

@@ -91,8 +91,6 @@ public:
 
     // --- party (index checked by the caller) ------------------------------------
     bool isPC(int index) const;
-    // The member's name, as the game shows it.
-    std::string memberName(int index) const;
     bool hasItem(int index, const char* name) const;
     bool removeItem(int index, const char* name);
     bool modifyXP(int index, int amount);
@@ -106,7 +104,7 @@ public:
     // options (after its texts), else on a page of its own before the next
     // fight, chest, event or typed answer that really opens (a refused one
     // shows nothing), or when the script ends; those whose poison is over by
-    // then are not named.
+    // then, and those dead by then, are not named.
     void poison(int index, int diceCount, int diceSides, int bonus, int tickStride, bool allowSave,
                 int duration);
 
@@ -145,7 +143,8 @@ private:
     void tellPoisoned();
     // Forgets those whose poison is over before the party was told of it
     // (a save, its end, a cure such as the shrine's, which is a poison over
-    // at once): "is poisoned!" is said of the poisoned only.
+    // at once), and the dead (poisoned as they lay, or killed since):
+    // "is poisoned!" is said of the living poisoned only.
     void forgetEndedPoisons();
 
     Interface_C* iface_ = nullptr;

@@ -1,5 +1,6 @@
-# The Sealed Letter (item 71, "use plot 3"): reading it. The Warden gives it
-# saying that it tells the way, and so it does, whenever it is read.
+# The Sealed Letter (item 71, "use plot 3"): reading it, which is using it
+# (equipped, then U). The Warden gives it saying that it tells the way, and
+# so it does, whenever it is read.
 import eventAPI as api
 import squares
 

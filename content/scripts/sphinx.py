@@ -14,14 +14,15 @@ RIDDLE = ["The stone sphinx speaks:",
 
 
 def glare(h):
-    """A wrong answer: the sphinx's glare, which the wise resist."""
-    hurt = []
+    """A wrong answer: the sphinx's glare, which the wise resist. Who was
+    burnt, the portraits show."""
+    burnt = False
     for i in range(api.getPartyCount(h)):
         if api.savingThrow(h, "spells", i, 0) == 1:
             api.modifyHP(h, i, -2)
-            hurt.append(api.getName(h, i))
-    if hurt:
-        squares.say(h, "'Wrong.' The sphinx's glare burns " + squares.joinNames(hurt) + ".")
+            burnt = True
+    if burnt:
+        squares.say(h, "'Wrong.' The sphinx's glare burns those who cannot bear it.")
     else:
         squares.say(h, "'Wrong.' The sphinx glares, but you stand firm.")
 

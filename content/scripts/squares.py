@@ -20,10 +20,3 @@ def say(h, *texts):
     """Texts to read, and SPACE to go on."""
     api.optionInput(h, list(texts), ["(SPACE) to Continue"], [SPACE])
 
-
-def joinNames(names):
-    """Names joined as the game joins them: "Ann", "Ann and Bo",
-    "Ann, Bo and Cid"."""
-    if len(names) < 2:
-        return "".join(names)
-    return ", ".join(names[:-1]) + " and " + names[-1]

@@ -43,7 +43,10 @@ def offer(h):
                           ["(Y)es", "(N)o"], [YES, NO])
     if key == YES:
         api.setTag(h, "WardenQuest", 1)
-        squares.say(h, "Take this letter; it tells the way. The stairs down are in the south-east corner of town.")
+        squares.say(h, "Take this letter and read it: it tells the way. "
+                       "The stairs down are in the south-east corner of town.",
+                    "(To read the letter, (E)quip it in its bearer's (I)nventory (F1 to F8), "
+                    "then press U and choose it.)")
         api.giveItems(h, ["Sealed Letter"])
     else:
         squares.say(h, "Then may the rats not find your cellar first.")

@@ -24,27 +24,17 @@ const auto* const kShutDown =
 TEST_F(ScriptedEvent, EveryMethodRefusesBadHandlesAndArguments)
 {
     join("Ann", 0x4);
-    const char* methods[] = {"showPicture",   "clearPicture", "playSpecAudio", "stopSpecAudio", "optionInput",
-                             "stringInput",   "getGameTime",  "setTag",        "getTag",        "tickGame",
-                             "getPartyCount", "isPC",         "hasItem",       "modifyXP",      "modifyHP",
-                             "modifySP",      "modifyBP",     "modifyGold",    "callEvent",     "setExit",
-                             "savingThrow",   "removeItem",   "combat",        "poison",        "giveItems",
-                             "chest",         "getName"};
     std::vector<std::string> steps;
-    for (const char* m : methods) {
-        steps.push_back(std::string("api.") + m + "()");
-        steps.push_back(std::string("api.") + m + "('h')");
-        steps.push_back(std::string("api.") + m + "(None, None)");
-        steps.push_back(std::string("api.") + m + ".__doc__ != None");
+    for (const ApiMethod& m : apiMethods()) {
+        const std::string call = std::string("api.") + m.name;
+        steps.push_back(call + "()");
+        steps.push_back(call + "('h')");
+        steps.push_back(call + "(None, None)");
     }
     const Results r = probe(steps);
     ASSERT_EQ(r.size(), steps.size());
-    for (size_t i = 0; i < steps.size(); i += 4) {
+    for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_EQ(r[i], "TypeError") << steps[i];
-        EXPECT_EQ(r[i + 1], "TypeError") << steps[i + 1];
-        EXPECT_EQ(r[i + 2], "TypeError") << steps[i + 2];
-        EXPECT_EQ(r[i + 3], "True") << steps[i + 3];
-    }
     // A handle of no running event: the one of an earlier run, and one never given.
     const Results old = probe({"probe.handles[0]"});
     const std::string stale = old[0];
@@ -52,8 +42,27 @@ TEST_F(ScriptedEvent, EveryMethodRefusesBadHandlesAndArguments)
                        "api.getPartyCount(2**40)", "api.getPartyCount(h)"}),
                 {{"stale", "ValueError"}, {"0", "ValueError"}, {"-5", "ValueError"}, {"huge", "OverflowError"},
                  {"own", "1"}});
-    EXPECT_EQ(probe({"api.showPicture.__doc__", "api.chest.__doc__", "api.__doc__"}),
-              (Results{"'shows the given picture in UL'", "'runs a chest event (4001)'", "None"}));
+}
+
+// The module holds its 26 methods, in the order of its table, each with its
+// docstring, and nothing else that a script could call; it has no docstring
+// of its own.
+TEST_F(ScriptedEvent, TheModuleHoldsItsMethodsInOrderWithTheirDocstrings)
+{
+    std::string names = "[";
+    std::vector<std::string> steps{"api.__doc__", "[n for n in vars(api) if not n.startswith('_')]"};
+    for (const ApiMethod& m : apiMethods()) {
+        names += std::string(names.size() > 1 ? ", " : "") + "'" + m.name + "'";
+        steps.push_back(std::string("api.") + m.name + ".__doc__");
+        steps.push_back(std::string("api.") + m.name + ".__doc__ == \"" + m.doc + "\"");
+    }
+    names += "]";
+    const Results r = probe(steps);
+    ASSERT_EQ(r.size(), steps.size());
+    EXPECT_EQ(r[0], "None");
+    EXPECT_EQ(r[1], names);
+    for (size_t i = 0; i < apiMethods().size(); ++i)
+        EXPECT_EQ(r[2 * i + 3], "True") << apiMethods()[i].name << "'s docstring is " << r[2 * i + 2];
 }
 
 TEST_F(ScriptedEvent, PartyMethodsChangeTheMembersAsAsked)
@@ -74,9 +83,6 @@ TEST_F(ScriptedEvent, PartyMethodsChangeTheMembersAsAsked)
         {"api.isPC(h, 2)", "1"},
         {"api.isPC(h, 3)", "IndexError"},
         {"api.isPC(h, -1)", "IndexError"},
-        {"api.getName(h, 1)", "'Bo'"},
-        {"api.getName(h, 3)", "IndexError"},
-        {"api.getName(h, '1')", "TypeError"},
         {"api.modifySP(h, 0, -50)", "0"},
         {"probe.sp0()", "20"},
         {"api.modifySP(h, 0, -50, 1)", "1"},

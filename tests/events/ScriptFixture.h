@@ -33,6 +33,44 @@ namespace scripted {
 
 using Results = std::vector<std::string>;
 
+// The module's methods, in the order of its table, each with its docstring.
+struct ApiMethod {
+    const char* name;
+    const char* doc;
+};
+inline const std::vector<ApiMethod>& apiMethods()
+{
+    static const std::vector<ApiMethod> methods = {
+        {"showPicture", "shows the given picture in UL"},
+        {"clearPicture", "clears any picture in UL"},
+        {"playSpecAudio", "begins playback of audio in spec channel"},
+        {"stopSpecAudio", "stops playback of audio in spec channel"},
+        {"optionInput", "displays text and options and returns chosen option"},
+        {"stringInput", "displays text and returns the string that was input"},
+        {"getGameTime", "gets the current game time in ticks"},
+        {"setTag", "sets tag to value"},
+        {"getTag", "gets value for tag"},
+        {"tickGame", "ticks game for a number of ticks"},
+        {"getPartyCount", "gets number of party members"},
+        {"isPC", "checks if the party member is a PC"},
+        {"hasItem", "checks if the party member has the item"},
+        {"modifyXP", "modifies the party member's XP"},
+        {"modifyHP", "modifies the party member's HP"},
+        {"modifySP", "modifies the party member's SP"},
+        {"modifyBP", "modifies the party member's BP"},
+        {"modifyGold", "modifies the party member's gold"},
+        {"callEvent", "calls an event with args"},
+        {"setExit", "sets the party's map, position and location"},
+        {"savingThrow", "rolls a saving throw"},
+        {"removeItem", "removes an item from a party member"},
+        {"combat", "executes a combat session"},
+        {"poison", "poisons the party member"},
+        {"giveItems", "gives items to the party (4001 Event)"},
+        {"chest", "runs a chest event (4001)"},
+    };
+    return methods;
+}
+
 // A call of a probe's table and what it gives.
 struct Case {
     std::string call;

@@ -130,6 +130,55 @@ TEST_F(ScriptedEvent, APoisonOverBeforeThePartyIsToldNamesNobody)
     EXPECT_EQ(poisonPages(shown()), 0u);
 }
 
+// The news names the living only: one who lay dead when the script poisoned
+// him (a member the fight before had killed) and one killed after the poison
+// and before the party was told are not named; with nobody living left to
+// name, nothing is said at all.
+TEST_F(ScriptedEvent, ThePoisonNewsNamesTheLivingOnly)
+{
+    join("Ann", 0x4);
+    join("Bo", 0x4);
+    join("Cy", 0x4);
+    const char* const onwards = "api.optionInput(h, ['Onwards.'], ['(SPACE) to Continue'], [32])";
+    const char* const killBo = "api.modifyHP(h, 1, -1000)";
+    const struct Row {
+        const char* what;
+        std::vector<int> deadBefore;    // members dead before the script runs
+        std::vector<std::string> steps;
+        const char* says;               // nullptr: no poison news
+    } rows[] = {
+        {"Cy lay dead when poisoned", {2}, {kPoisonAnn, kPoisonBo, kPoisonCy, onwards}, "Ann and Bo are poisoned!"},
+        {"Bo killed after the poison", {}, {kPoisonAnn, kPoisonBo, kPoisonCy, killBo, onwards},
+         "Ann and Cy are poisoned!"},
+        {"Bo killed, and the news on a page of its own", {}, {kPoisonBo, kPoisonCy, killBo}, "Cy is poisoned!"},
+        {"only the dead poisoned", {0, 2}, {kPoisonAnn, kPoisonCy, onwards}, nullptr},
+        {"only the dead poisoned, and no page of its own", {0}, {kPoisonAnn, kPoisonBo, killBo}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int i = 0; i < 3; ++i)
+            member(i).setCurHP(member(i).getMaxHP());
+        for (int i : row.deadBefore)
+            member(i).setCurHP(0);
+        forget();
+        // One page to read (the script's options, or the news's own), or none.
+        const bool aPage = row.steps.back() == onwards || row.says;
+        if (aPage)
+            script({SDLK_SPACE});
+        else
+            script({});
+        probe(row.steps);
+        EXPECT_EQ(stepsLeft(), 0u);
+        EXPECT_EQ(shown().empty(), !aPage);
+        if (row.says) {
+            EXPECT_EQ(poisonPages(shown()), 1u);
+            EXPECT_TRUE(says(lastIn(0), row.says)) << joined(lastIn(0));
+        } else {
+            EXPECT_EQ(poisonPages(shown()), 0u) << joined(lastIn(0));
+        }
+    }
+}
+
 // The shrine's prayer ends every poison, the trap's and the bites' alike,
 // and names nobody: the venom does no more harm.
 TEST_F(ScriptedEvent, TheShrinesPrayerCuresPoison)

@@ -90,12 +90,8 @@ TEST_F(ShippedScripts, EveryScriptIsReady)
         std::fclose(f);
     }
     closedir(d);
-    for (const char* m : {"showPicture", "clearPicture", "playSpecAudio", "stopSpecAudio", "optionInput",
-                          "stringInput", "getGameTime", "setTag", "getTag", "tickGame", "getPartyCount", "isPC",
-                          "hasItem", "modifyXP", "modifyHP", "modifySP", "modifyBP", "modifyGold", "callEvent",
-                          "setExit", "savingThrow", "removeItem", "combat", "poison", "giveItems", "chest",
-                          "getName"})
-        EXPECT_NE(all.find(std::string("api.") + m + "("), std::string::npos) << m;
+    for (const ApiMethod& m : apiMethods())
+        EXPECT_NE(all.find(std::string("api.") + m.name + "("), std::string::npos) << m.name;
 }
 
 // The town's and the catacombs' event files place the quest's squares.
@@ -200,24 +196,26 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(bo.getPack()->count(), 0) << "the letter went back";
 }
 
-// The sphinx's glare at a wrong answer names those it burns, joined as the
-// game joins names ("Ann", "Ann and Bo", "Ann, Bo and Cid"). The saves are
-// seeded: a roll of 1 fails, a roll of 20 is made.
-TEST_F(ShippedScripts, TheSphinxsGlareNamesThoseItBurns)
+// The sphinx's glare at a wrong answer burns those who fail their save, and
+// names nobody: the portraits show who was hurt. The saves are seeded: a
+// roll of 1 fails, a roll of 20 is made.
+TEST_F(ShippedScripts, TheSphinxsGlareBurnsThoseWhoFailTheirSave)
 {
     join("Ann", 0x4);
     join("Bo", 0x4);
     join("Cid", 0x4);
+    const char* const burns = "'Wrong.' The sphinx's glare burns those who cannot bear it.";
     struct Case {
         std::vector<int> rolls;   // Ann's, Bo's and Cid's saves
         const char* says;
     } cases[] = {
-        {{0, 19, 0}, "'Wrong.' The sphinx's glare burns Ann and Cid."},
-        {{19, 0, 19}, "'Wrong.' The sphinx's glare burns Bo."},
-        {{0, 0, 0}, "'Wrong.' The sphinx's glare burns Ann, Bo and Cid."},
+        {{0, 19, 0}, burns},
+        {{19, 0, 19}, burns},
+        {{0, 0, 0}, burns},
         {{19, 19, 19}, "'Wrong.' The sphinx glares, but you stand firm."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rolls));
         std::vector<int> hp;
         for (int i = 0; i < 3; ++i) {
             member(i).setCurHP(10);
@@ -227,12 +225,11 @@ TEST_F(ShippedScripts, TheSphinxsGlareNamesThoseItBurns)
         forget();
         vell::scriptGameRand(c.rolls);
         enter("sphinx", {SDLK_n, SDLK_o, SDLK_RETURN, SDLK_SPACE});
-        EXPECT_EQ(vell::scriptedGameRandLeft(), 0u) << c.says;
-        EXPECT_EQ(stepsLeft(), 0u) << c.says;
-        EXPECT_TRUE(std::any_of(shown().begin(), shown().end(), [&](const auto& p) { return p.says(c.says); }))
-            << c.says;
+        EXPECT_EQ(vell::scriptedGameRandLeft(), 0u);
+        EXPECT_EQ(stepsLeft(), 0u);
+        EXPECT_TRUE(std::any_of(shown().begin(), shown().end(), [&](const auto& p) { return p.says(c.says); }));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(member(i).getCurHP(), hp[size_t(i)]) << c.says << ": member " << i;
+            EXPECT_EQ(member(i).getCurHP(), hp[size_t(i)]) << "member " << i;
         vell::clearScriptedGameRand();
     }
 }
@@ -253,6 +250,34 @@ TEST_F(ShippedScripts, UsingThePlotItemRunsItsScript)
     for (const partyscreens::Shown& s : shown())
         read = read || s.mentions("You break the seal and read:");
     EXPECT_TRUE(read);
+}
+
+// The Sealed Letter as the game ships it, in its bearer's pack as the
+// Warden's chest hands it over: examined, it says how it is read, and that
+// way reads it: (E)quipped in the inventory, then U and the letter chosen.
+TEST_F(ShippedScripts, TheLetterSaysHowItIsReadAndSoItIs)
+{
+    loadShippedActions();
+    ASSERT_EQ(masterITL.load((std::string(VELL_GAME_DIR) + "/data/item.dat").c_str()), 0);
+    bl3dItemType* letter = masterITL.findByName("Sealed Letter");
+    ASSERT_NE(letter, nullptr);
+    bl3dPartyChar& ann = join("Ann", 0x4);
+    kit().carry(ann, letter);
+
+    script({SDLK_i, SDLK_x, SDLK_SPACE, SDLK_e, SDLK_ESCAPE, SDLK_ESCAPE});
+    iface.key(SDLK_F1, KMOD_NONE);
+    EXPECT_EQ(stepsLeft(), 0u);
+    bool told = false;
+    for (const partyscreens::Shown& s : shown())
+        told = told || (s.says("Sealed Letter:") && s.says("(E)quip it, then press U and choose it."));
+    EXPECT_TRUE(told) << "its examination does not say how it is read";
+    EXPECT_EQ(partykit::holdings(ann).slots[SLOT_MISC], "Sealed Letter") << "not equipped";
+
+    forget();
+    script({SDLK_F1, SDLK_RETURN, SDLK_SPACE});
+    iface.key(SDLK_u, KMOD_NONE);
+    EXPECT_EQ(stepsLeft(), 0u);
+    EXPECT_TRUE(anyMentions("You break the seal and read:"));
 }
 
 TEST_F(ShippedScripts, TheWellLeadsIntoTheCatacombs)

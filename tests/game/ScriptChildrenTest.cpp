@@ -80,25 +80,21 @@ protected:
     std::vector<pid_t> children_;   // still running: killed by the end of the test, whatever happened
 };
 
-// A program that lives on after the game: started through the shell with
-// '&' (os.system), or as a subprocess told to keep the descriptors it could
-// inherit.
-TEST_F(ScriptChildrenTest, AProgramThatAScriptStartsDoesNotHoldTheQuest) {
+// What a script starts lives on after the game and holds nothing of it: a
+// program started through the shell with '&' (os.system), a subprocess told
+// to keep the descriptors it could inherit, and a forked copy of the game
+// that sleeps inside the script, which keeps neither the quest nor the
+// window.
+TEST_F(ScriptChildrenTest, WhatAScriptStartsHoldsNeitherTheQuestNorTheWindow) {
     const struct {
         const char* kind;
         const char* how;
-    } rows[] = {{"system", "SIGTERM"}, {"popen", "close"}};
+    } rows[] = {{"system", "SIGTERM"}, {"popen", "close"}, {"fork", "SIGTERM"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.kind) + ", the game ended by " + row.how);
         startAChildAndEndTheGame(row.kind, row.how);
         ASSERT_FALSE(HasFatalFailure());
     }
-}
-
-// A forked copy of the game that sleeps inside the script: neither the
-// quest nor the window stays with it.
-TEST_F(ScriptChildrenTest, AForkedGameHoldsNeitherTheQuestNorTheWindow) {
-    startAChildAndEndTheGame("fork", "SIGTERM");
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST(Scripting, StartUpPreparesTheInterpreterForMapScripts) {
     EXPECT_EQ(eval("type(rand).__name__"), "Random");
     EXPECT_EQ(PyRun_SimpleString("import eventAPI\n"), 0);
     EXPECT_EQ(eval("__import__('eventAPI').__name__"), "eventAPI");
-    // The module's 26 methods, and getName after them.
-    EXPECT_EQ(eval("len([n for n in dir(__import__('eventAPI')) if not n.startswith('_')])"), "27");
+    // The module with its 26 methods (tests/events pins them, in order).
+    EXPECT_EQ(eval("len([n for n in dir(__import__('eventAPI')) if not n.startswith('_')])"), "26");
     EXPECT_EQ(eval("__import__('gamerandom').rand is rand"), "True");
 
     // The scripts' generator is seedable.
