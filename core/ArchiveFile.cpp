@@ -365,9 +365,10 @@ bool ArchiveFile_C::fileAsLeft() {
     if (now == stamp_)
         return true;
     // Only its times moved (touched, its own bytes copied over it): its
-    // bytes decide. Whatever changes after this look moves the change time
-    // past the one taken here, and the next look sees it.
-    if (now.sameFile(stamp_) && now.size == stamp_.size && imageKnown_) {
+    // bytes decide (a file of another size is not as left, whatever they
+    // are). Whatever changes after this look moves the change time past the
+    // one taken here, and the next look sees it.
+    if (now.size == stamp_.size && imageKnown_) {
         bool same = false;
         if (!sameBytes(static_cast<long>(now.size), &same))
             return fail(std::string("its file cannot be read: ") + std::strerror(errno));
@@ -460,17 +461,15 @@ bool ArchiveFile_C::storeAnew() {
 }
 
 bool ArchiveFile_C::copyInto(int copy) {
-    // The bytes as the archive left them: checked again once they are read.
-    MemStream_C bytes;
-    const long long size = stamp_.size;
-    if (size < 0 || size > INT32_MAX || !vell::ioSeek(fd_, 0) ||
-        !bytes.readFromFile(fd_, static_cast<uint32_t>(size))) {
-        error_ = std::string("its file cannot be read: ") + std::strerror(errno);
+    // The bytes as the archive left them: its image of the file, which the
+    // check before this found the file to hold.
+    if (!imageKnown_) {
+        error_ = "what its file held cannot be read back";
         return false;
     }
-    if (!fileAsLeft())
-        return false;
-    if (!bytes.writeToFile(copy) || (durable_ && !vell::ioSync(copy))) {
+    MemStream_C bytes;
+    if (!bytes.write(image_.data(), static_cast<uint32_t>(image_.size())) || !bytes.writeToFile(copy) ||
+        (durable_ && !vell::ioSync(copy))) {
         error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
         return false;
     }

@@ -35,11 +35,12 @@ timespec changeTime(const std::string& path) {
     return st.st_ctim;
 }
 
-// Waits until the file system's clock has passed a change time, so that
-// what is done to the file next moves that time, however coarse the file
-// system's clock (a file changed within the same tick may keep it). The
-// probe is a file of the test's own beside it.
-void waitForTheClockPast(const timespec& last, const std::string& probe) {
+// Waits until the file system's clock has passed the file's change time, so
+// that what is done to the file next moves that time, however coarse the
+// file system's clock (a file changed within the same tick may keep it).
+void waitForTheClockPast(const std::string& path) {
+    const timespec last = changeTime(path);
+    const std::string probe = path + ".clock";
     for (int i = 0; i < 20000; ++i) {
         writeFile(probe, "");
         const timespec now = changeTime(probe);
@@ -50,8 +51,6 @@ void waitForTheClockPast(const timespec& last, const std::string& probe) {
     }
     FAIL() << "the file system's clock never passed a file's change time";
 }
-
-void waitForTheClockPast(const std::string& path) { waitForTheClockPast(changeTime(path), path + ".clock"); }
 
 // Writes one byte into the file without changing its size, then puts its
 // modification time back as it was (as `touch -r` or a copy that keeps
@@ -348,35 +347,6 @@ TEST_F(ArchiveOutsideChangeTest, WhatAFailedWriteLeftIsTheArchivesOwn) {
     auto again = reopen(path);
     ASSERT_TRUE(again);
     EXPECT_EQ(loadBytes(*again->openDir("hall"), "Ysolde"), "a novice");
-}
-
-// The archive's own file written from outside while it is read to be
-// stored anew (its place taken by another file): what was read is not the
-// file as the archive left it, and nothing is stored anew.
-TEST_F(ArchiveOutsideChangeTest, AFileChangedWhileItIsCopiedIsNotStoredAnew) {
-    auto a = inPlay(true);
-    ASSERT_TRUE(a);
-    putInPlace(other);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string probe = path + ".clock";
-    bool written = false;
-    vell::setReadHook([&](int fd, size_t n) -> long {
-        if (!written) {
-            written = true;
-            struct stat st {};
-            EXPECT_EQ(::fstat(fd, &st), 0);
-            waitForTheClockPast(st.st_ctim, probe);
-            EXPECT_EQ(::pwrite(fd, "K", 1, 12), 1);
-        }
-        return long(n);
-    });
-    EXPECT_FALSE(a->storeAnew());
-    vell::setReadHook(nullptr);
-    EXPECT_TRUE(written) << "the file was not read";
-    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
-    EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
-    for (const vell::DirEntry& e : vell::listDir(::testing::TempDir()))
-        EXPECT_NE(e.name.rfind(ArchiveFile_C::kNewFilePrefix, 0), 0u) << e.name;
 }
 
 // Stored anew: the file at the path opens to what the archive held (the
