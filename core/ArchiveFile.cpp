@@ -279,7 +279,7 @@ bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
         return false;
     }
     written_ = true;
-    if (!vell::ioSeek(fd_, offset) || !bytes.writeToFile(fd_)) {
+    if (!vell::ioWriteAt(fd_, bytes.data(), bytes.size(), offset)) {
         noteWriteError();
         imageStale_ = true;
         return false;
@@ -394,6 +394,13 @@ ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true); }
 ArchiveFile_C::FileCheck ArchiveFile_C::check(bool place) {
     if (opDepth_ == 0)
         error_.clear();
+    // One look at its place usually tells it all: the file there is the
+    // archive's (the one it holds open: no other file can have its number),
+    // with its stamp as left.
+    vell::FileStamp there;
+    if (place && !name_.empty() && !lost_ && opDepth_ == 0 && vell::stampAt(folder_, name_, &there) &&
+        there == stamp_)
+        return FileCheck::Ours;
     if (!fileAsLeft())
         return lost_ ? FileCheck::Changed : FileCheck::Unknown;
     return place ? checkPlace() : FileCheck::Ours;

@@ -58,6 +58,41 @@ long ioWrite(int fd, const void* buf, size_t n) {
     }
 }
 
+bool ioWriteAt(int fd, const void* buf, size_t n, long offset) {
+    const char* bytes = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        const long at = offset + static_cast<long>(done);
+        size_t ask = n - done;
+        if (writeHook) {
+            if (::lseek(fd, at, SEEK_SET) != at)
+                return false;
+            const long allowed = writeHook(fd, ask);
+            if (allowed < 0) {
+                errno = EIO;
+                return false;
+            }
+            if (static_cast<size_t>(allowed) < ask)
+                ask = static_cast<size_t>(allowed);
+            if (ask == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+        }
+        ssize_t r;
+        do
+            r = ::pwrite(fd, bytes + done, ask, at);
+        while (r < 0 && errno == EINTR);
+        if (r <= 0) {
+            if (r == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return true;
+}
+
 int ioOpen(const char* path, bool truncate) { return ioOpenAt(AT_FDCWD, path, truncate); }
 
 int ioOpenFolder(const std::string& folder) {
