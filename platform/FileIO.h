@@ -13,10 +13,10 @@ namespace vell {
 long ioRead(int fd, void* buf, size_t n);
 long ioWrite(int fd, const void* buf, size_t n);
 
-// Writes all n bytes at the offset (pwrite, the descriptor's position left
-// as it was); false (errno set) when they could not all be written, some of
-// them perhaps. The write hook sees the descriptor placed at the offset of
-// the bytes it is asked about.
+// Writes all n bytes at the offset (pwrite: the descriptor's position stays
+// as it was, unless a write hook is set, which sees the descriptor placed
+// at the offset of the bytes it is asked about); false (errno set) when
+// they could not all be written, some of them perhaps.
 bool ioWriteAt(int fd, const void* buf, size_t n, long offset);
 
 // Opens (creating when absent) a file for reading and writing.
