@@ -2,6 +2,7 @@
 
 #include "core/MemStream.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,9 @@ ArchiveFile_C::ArchiveFile_C(const std::string& path, bool truncate, bool hold)
     if (!openFile(path, truncate, hold)) {
         if (fd_ >= 0)
             vell::ioClose(fd_);
-        fd_ = -1;
+        if (folder_ >= 0)
+            vell::ioClose(folder_);
+        fd_ = folder_ = -1;
         used_.clear();
         old_.clear();
         free_.clear();
@@ -44,6 +47,8 @@ ArchiveFile_C::~ArchiveFile_C() {
     live.clear();
     if (fd_ >= 0)
         vell::ioClose(fd_);
+    if (folder_ >= 0)
+        vell::ioClose(folder_);
 }
 
 std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool truncate, std::string* error,
@@ -62,9 +67,14 @@ std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool
 bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) {
     path_ = path;
     held_ = hold;
+    // The file is named in its folder held open: whatever becomes of the
+    // process's working folder or root, its place stays the same.
+    const size_t slash = path.rfind('/');
+    name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder_ = vell::ioOpenFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
     // Held archives are opened without emptying them first: a held one
     // belongs to another game and must stay as it is.
-    fd_ = vell::ioOpen(path.c_str(), truncate && !hold);
+    fd_ = folder_ < 0 ? -1 : vell::ioOpenAt(folder_, name_, truncate && !hold);
     if (fd_ < 0) {
         error_ = "cannot open save archive " + path + ": " + std::strerror(errno);
         return false;
@@ -84,9 +94,15 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
         return false;
     }
     fileSize_ = static_cast<long>(stamp_.size);
+    // What another program does to the file later is told from what the
+    // archive left by these bytes (a file that cannot be read whole fails
+    // below).
+    imageKnown_ = vell::ioReadWhole(fd_, fileSize_, &image_);
     if (fileSize_ == 0) {
         endOfData_ = HEADER_SIZE;
-        if (!writeRoot()) {
+        const bool written = writeRoot();
+        settle();
+        if (!written) {
             error_ = "cannot write the new save archive " + path;
             return false;
         }
@@ -145,8 +161,6 @@ bool ArchiveFile_C::readRoot(long fileSize) {
     }
     free_ = blocks;
     hdr_ = Block{rootAt, rootSize};
-    diskHdr_ = hdr_;
-    magic_ = magic;
     return true;
 }
 
@@ -256,35 +270,36 @@ bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
     writeRefused_ = false;
     if (bytes.size() == 0)
         return true;
-    // The change began on the file as left, at its place (beginOp). Until
-    // this write the file's stamp tells whether anyone else wrote it since;
-    // its place is looked at again before the header, which makes the
-    // change the file's (what goes elsewhere before it only fills space
-    // that the header does not describe).
-    if (check(false, offset < HEADER_SIZE) != FileCheck::Ours) {
+    // The change began on the file as left (beginOp). Its place is looked
+    // at again before the header, which makes the change the file's (what
+    // goes elsewhere before it only fills space that the header does not
+    // describe).
+    if (offset < HEADER_SIZE && checkPlace() != FileCheck::Ours) {
         writeRefused_ = true;
         return false;
     }
-    const bool ok = vell::ioSeek(fd_, offset) && bytes.writeToFile(fd_);
-    if (!ok)
+    written_ = true;
+    if (!vell::ioWriteAt(fd_, bytes.data(), bytes.size(), offset)) {
         noteWriteError();
-    noteLeft();
-    if (!ok)
+        imageStale_ = true;
         return false;
-    fileSize_ = std::max<long>(fileSize_, long(offset) + long(bytes.size()));
+    }
+    const size_t end = size_t(offset) + bytes.size();
+    if (image_.size() < end)
+        image_.resize(end);
+    std::memcpy(&image_[size_t(offset)], bytes.data(), bytes.size());
+    fileSize_ = std::max<long>(fileSize_, long(end));
     return true;
 }
 
 bool ArchiveFile_C::truncateTo(long size) {
-    if (check(false, true) != FileCheck::Ours)
+    written_ = true;
+    if (!vell::ioTruncate(fd_, size)) {
+        imageStale_ = true;
         return false;
-    const bool ok = vell::ioTruncate(fd_, size);
-    noteLeft();
-    if (!ok)
-        return false;
+    }
+    image_.resize(size_t(size));
     fileSize_ = size;
-    if (size < HEADER_SIZE)
-        diskHdr_ = maybeHdr_ = Block{0, 0};
     return true;
 }
 
@@ -293,6 +308,12 @@ bool ArchiveFile_C::readAt(int32_t offset, int32_t size, MemStream_C& out) const
         return false;
     if (size == 0)
         return true;
+    // The file's bytes as the archive left them (checked by its callers to
+    // be the file's still): what another program writes into the file after
+    // that look is never read.
+    if (imageKnown_)
+        return int64_t(offset) + size <= int64_t(image_.size()) &&
+               out.write(image_.data() + offset, static_cast<uint32_t>(size));
     return vell::ioSeek(fd_, offset) && out.readFromFile(fd_, static_cast<uint32_t>(size));
 }
 
@@ -303,13 +324,30 @@ bool ArchiveFile_C::flush() {
     return false;
 }
 
+void ArchiveFile_C::settle() {
+    if (written_)
+        noteLeft();
+    written_ = false;
+    if (imageStale_)
+        readImage();
+}
+
 void ArchiveFile_C::noteLeft() {
     vell::FileStamp now;
     if (fd_ >= 0 && vell::ioStamp(fd_, &now))
         stamp_ = now;
 }
 
-bool ArchiveFile_C::fileAsLeft(bool header) {
+void ArchiveFile_C::readImage() {
+    // What a failed write left is the archive's too: the file is read back.
+    imageStale_ = false;
+    const long size = fd_ < 0 ? -1 : vell::ioFileSize(fd_);
+    imageKnown_ = size >= 0 && vell::ioReadWhole(fd_, size, &image_);
+    if (!imageKnown_)
+        image_.clear();
+}
+
+bool ArchiveFile_C::fileAsLeft() {
     auto fail = [this](const std::string& why) {
         if (error_.empty())
             error_ = why;
@@ -317,46 +355,62 @@ bool ArchiveFile_C::fileAsLeft(bool header) {
     };
     if (lost_)
         return fail(CHANGED_TEXT);
+    // Within a change the file was checked as it began; its own writes
+    // since move the stamp.
+    if (opDepth_ > 0)
+        return true;
     vell::FileStamp now;
     if (fd_ < 0 || !vell::ioStamp(fd_, &now))
         return fail(std::string("its file cannot be looked at: ") + std::strerror(errno));
-    bool same = now == stamp_;
-    if (same && header && (diskHdr_.size > 0 || maybeHdr_.size > 0)) {
-        // Before its first header a new archive's file begins with no bytes
-        // or zeros; after a header write that failed it may hold either
-        // header.
-        MemStream_C head;
-        int32_t magic = 0;
-        Block h{0, 0};
-        if (now.size < HEADER_SIZE) {
-            same = diskHdr_.size == 0;
-        } else if (!readAt(0, HEADER_SIZE, head) || !head.readInt32(magic) || !head.readInt32(h.offset) ||
-                   !head.readInt32(h.size)) {
+    if (now == stamp_)
+        return true;
+    // Only its times moved (touched, its own bytes copied over it): its
+    // bytes decide (a file of another size is not as left, whatever they
+    // are). Whatever changes after this look moves the change time past the
+    // one taken here, and the next look sees it.
+    if (now.size == stamp_.size && imageKnown_) {
+        bool same = false;
+        if (!sameBytes(static_cast<long>(now.size), &same))
             return fail(std::string("its file cannot be read: ") + std::strerror(errno));
-        } else {
-            const bool none = diskHdr_.size == 0 && magic == 0 && h == Block{0, 0};
-            const bool written = diskHdr_.size > 0 && h == diskHdr_ && magic == magic_;
-            const bool tried = maybeHdr_.size > 0 && h == maybeHdr_ && magic == 1;
-            same = none || written || tried;
+        if (same) {
+            stamp_ = now;
+            return true;
         }
     }
-    if (same)
-        return true;
     lost_ = true;
     return fail(CHANGED_TEXT);
 }
 
-ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true, true); }
+bool ArchiveFile_C::sameBytes(long size, bool* same) {
+    std::string bytes;
+    if (!vell::ioReadWhole(fd_, size, &bytes))
+        return false;
+    *same = bytes == image_;
+    return true;
+}
 
-ArchiveFile_C::FileCheck ArchiveFile_C::check(bool header, bool place) {
+ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true); }
+
+ArchiveFile_C::FileCheck ArchiveFile_C::check(bool place) {
     if (opDepth_ == 0)
         error_.clear();
-    if (!fileAsLeft(header))
+    // One look at its place usually tells it all: the file there is the
+    // archive's (the one it holds open: no other file can have its number),
+    // with its stamp as left.
+    vell::FileStamp there;
+    if (place && !name_.empty() && !lost_ && opDepth_ == 0 && vell::stampAt(folder_, name_, &there) &&
+        there == stamp_)
+        return FileCheck::Ours;
+    if (!fileAsLeft())
         return lost_ ? FileCheck::Changed : FileCheck::Unknown;
-    if (path_.empty() || !place)
+    return place ? checkPlace() : FileCheck::Ours;
+}
+
+ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
+    if (name_.empty())
         return FileCheck::Ours;
     vell::FileStamp there;
-    if (!vell::pathStamp(path_, &there)) {
+    if (!vell::stampAt(folder_, name_, &there)) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) {
             error_ = "its file was moved or removed";
@@ -372,6 +426,15 @@ ArchiveFile_C::FileCheck ArchiveFile_C::check(bool header, bool place) {
     return FileCheck::Ours;
 }
 
+void ArchiveFile_C::dropPath() {
+    name_.clear();
+    if (folder_ >= 0)
+        vell::ioClose(folder_);
+    folder_ = -1;
+}
+
+bool ArchiveFile_C::isReadOnly() const { return !name_.empty() && vell::isReadOnlyFileAt(folder_, name_); }
+
 bool ArchiveFile_C::storeAnew() {
     if (opDepth_ > 0 || fd_ < 0 || broken_)
         return false;
@@ -381,23 +444,21 @@ bool ArchiveFile_C::storeAnew() {
     if (check != FileCheck::Replaced && check != FileCheck::Gone)
         return false;
     error_.clear();
-    if (vell::isHeld(path_.c_str())) {
+    if (vell::isHeldAt(folder_, name_)) {
         error_ = "the file in its place is in use by another game";
         return false;
     }
-    const size_t slash = path_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-    std::string copyPath;
-    const int copy = vell::ioCreateUnique(folder, kNewFilePrefix, &copyPath);
+    std::string copyName;
+    const int copy = vell::ioCreateUniqueAt(folder_, kNewFilePrefix, &copyName);
     if (copy < 0) {
         error_ = std::string("a new file cannot be made for it: ") + std::strerror(errno);
         return false;
     }
-    if (!copyInto(copy) || std::rename(copyPath.c_str(), path_.c_str()) != 0) {
+    if (!copyInto(copy) || !vell::ioRenameAt(folder_, copyName, name_)) {
         if (error_.empty())
             error_ = std::string("its new file cannot be put in place: ") + std::strerror(errno);
         vell::ioClose(copy);
-        std::remove(copyPath.c_str());
+        vell::ioRemoveAt(folder_, copyName);
         return false;
     }
     vell::ioClose(fd_);
@@ -407,17 +468,15 @@ bool ArchiveFile_C::storeAnew() {
 }
 
 bool ArchiveFile_C::copyInto(int copy) {
-    // The bytes as the archive left them: checked again once they are read.
-    MemStream_C bytes;
-    const long long size = stamp_.size;
-    if (size < 0 || size > INT32_MAX || !vell::ioSeek(fd_, 0) ||
-        !bytes.readFromFile(fd_, static_cast<uint32_t>(size))) {
-        error_ = std::string("its file cannot be read: ") + std::strerror(errno);
+    // The bytes as the archive left them: its image of the file, which the
+    // check before this found the file to hold.
+    if (!imageKnown_) {
+        error_ = "what its file held cannot be read back";
         return false;
     }
-    if (!fileAsLeft())
-        return false;
-    if (!bytes.writeToFile(copy) || (durable_ && !vell::ioSync(copy))) {
+    MemStream_C bytes;
+    if (!bytes.write(image_.data(), static_cast<uint32_t>(image_.size())) || !bytes.writeToFile(copy) ||
+        (durable_ && !vell::ioSync(copy))) {
         error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
         return false;
     }
@@ -463,15 +522,7 @@ bool ArchiveFile_C::writeHeader(const Block& b) {
     head.writeInt32(1);
     head.writeInt32(b.offset);
     head.writeInt32(b.size);
-    if (writeAt(0, head)) {
-        diskHdr_ = b;
-        magic_ = 1;
-        maybeHdr_ = Block{0, 0};
-        return true;
-    }
-    if (!writeRefused_)
-        maybeHdr_ = b;
-    return false;
+    return writeAt(0, head);
 }
 
 bool ArchiveFile_C::writeRoot(int32_t notBelow) {
@@ -518,13 +569,9 @@ bool ArchiveFile_C::writeRoot(int32_t notBelow) {
     pending_.clear();
     endOfData_ = at;
     hdr_ = fresh;
-    if (fileSize_ > fresh.end()) {
-        // What lies past the root is nobody's; a file no longer the
-        // archive's keeps it.
-        const std::string kept = error_;
-        if (!truncateTo(fresh.end()))
-            error_ = kept;
-    }
+    // What lies past the root is nobody's.
+    if (fileSize_ > fresh.end())
+        truncateTo(fresh.end());
     return true;
 }
 
@@ -588,6 +635,7 @@ void ArchiveFile_C::noteDir(ArchiveDir_C* dir) {
 bool ArchiveFile_C::endOp(bool ok) {
     if (--opDepth_ > 0)
         return ok;
+    settle();
     if (!ok) {
         for (DirSnapshot& s : touched_) {
             ArchiveDir_C* d = s.dir.get();

@@ -17,9 +17,11 @@
 // The file may be changed from outside while the archive has it open (a
 // copy written over it, another file renamed into its place, the file moved
 // or removed), and the lock that a held archive takes stops none of that.
-// The archive keeps the path it was opened at and the stamp of its file as
-// it last left it (which file, its size, its time of change and its
-// header), and writes nothing into a file that is not its own any more.
+// The archive keeps the folder it was opened in open and names its file in
+// it (a later change of the process's working folder or root changes
+// nothing), keeps the stamp of its file as it last left it (which file, its
+// size, its times of modification and of change) and the file's bytes as it
+// left them, and writes nothing into a file that is not its own any more.
 #pragma once
 #include "core/ArchiveDir.h"
 #include "platform/FileIO.h"
@@ -87,41 +89,49 @@ public:
     static constexpr const char* kNewFilePrefix = ".new-quest-";
 
     enum class FileCheck {
-        Ours,      // the file is as the archive last left it, at its path
-        Replaced,  // as left, but the path names another file now
-        Gone,      // as left, but the path names no file (moved or removed)
+        Ours,      // the file is as the archive last left it, at its place
+        Replaced,  // as left, but its place holds another file now
+        Gone,      // as left, but its place holds no file (moved or removed)
         Changed,   // the file itself is not as the archive left it
         Unknown,   // the file or its place cannot be looked at (an I/O error)
     };
     // Whether the file is still the archive's: the file it has open is as it
-    // last left it (the same size, time of change and header), and the path
-    // it was opened at (unless dropped) names that file. Anything but Ours
-    // puts the reason in errorText(). Changed is for good: what the archive
-    // knew of its file is gone, so from then on it reads nothing from the
-    // file (load gives null, a directory not yet read is broken) and writes
-    // nothing into it, whatever the file holds later.
+    // last left it, and its name in its folder (unless dropped) names that
+    // file. The file is as left when its stamp is; when only its times
+    // moved (touch, the same bytes copied over it, a backup tool) its bytes
+    // decide: all of them as the archive left them, and it is the archive's
+    // again. Anything but Ours puts the reason in errorText(). Changed is for
+    // good: what the archive knew of its file is gone, so from then on it
+    // reads nothing from the file (load gives null, a directory not yet read
+    // is broken) and writes nothing into it, whatever the file holds later.
     // Every change (store, remove, openDir making a directory, commit,
-    // rollback, recover) checks first, and again right before each of its
-    // writes: that the file is as left (its header aside, which the time
-    // of change covers) and, before the header's write, the file's place.
+    // rollback, recover) checks first, and looks at the file's place again
+    // right before the header's write that makes the change the file's.
     // Anything but Ours fails the change (false, as a failed write does)
-    // with nothing more written, and the archive as before it. A read checks
-    // that the file is as left. What no check can see: a change made between
-    // a check and the write right after it (a few system calls), and one
-    // that leaves the size, time of change and header as they were.
+    // with nothing more written, and the archive as before it. A read
+    // outside a change checks that the file is as left. What no check can
+    // see: a change made while a change of the archive runs (from its check
+    // to its end, under a millisecond for a store), and one that leaves the
+    // size and both times as they were (a write within the file system's
+    // tick after the archive's own last write, where the file system keeps
+    // coarse times).
     FileCheck checkFile();
     // After Replaced or Gone: puts a copy of the file as the archive left it
-    // (its working state, changes not yet committed included) at its path,
+    // (its working state, changes not yet committed included) at its place,
     // in place of the file there now, which is lost; the archive works on
     // the copy from then on, held when it was opened held. True then, and
-    // when the file was its own still. False, with nothing at the path
-    // changed, when the file Changed, another game holds the file at the
-    // path, no path is kept, or the copy cannot be made (the reason in
+    // when the file was its own still. False, with nothing at its place
+    // changed, when the file Changed, another game holds the file at its
+    // place, no place is kept, or the copy cannot be made (the reason in
     // errorText()).
     bool storeAnew();
-    // The file has no path to keep (a private copy, removed once opened):
+    // The file has no place to keep (a private copy, removed once opened):
     // only the file itself is checked from now on.
-    void dropPath() { path_.clear(); }
+    void dropPath();
+    // The file at the archive's place is marked read-only (no write
+    // permission bit, or this user may not write it); false when no place is
+    // kept or no file is there.
+    bool isReadOnly() const;
 
     // Inspection (tests, tools).
     const std::vector<Block>& freeBlocks() const { return free_; }
@@ -148,20 +158,27 @@ private:
     int32_t allocate(int32_t n);
     static void addFree(std::vector<Block>& list, Block b);
     void release(int32_t offset, int32_t size);
-    // Checks that the file is its own (see checkFile), then writes; false
-    // with writeRefused_ set when the check refused.
+    // Writes; before the header's write, first checks that the file's place
+    // still holds it (false with writeRefused_ set when it does not).
     bool writeAt(int32_t offset, const MemStream_C& bytes);
     bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
     bool flush();
-    // The file is as the archive last left it (its stamp, and with header
-    // set its header too); sets lost_ when it is not.
-    bool fileAsLeft(bool header = true);
-    // checkFile, with or without comparing the header and looking at the
-    // file's place.
-    FileCheck check(bool header, bool place);
-    // The stamp of the file as it is now, after a write of the archive's.
+    // The file is as the archive last left it (see checkFile; within a
+    // change, as the change found it); sets lost_ when it is not.
+    bool fileAsLeft();
+    // Its bytes, read now, are the ones it left.
+    bool sameBytes(long size, bool* same);
+    // checkFile, with or without looking at the file's place.
+    FileCheck check(bool place);
+    // Whether the file's place holds the file.
+    FileCheck checkPlace();
+    // After the archive's writes: the stamp of the file as it left it, and
+    // its bytes read again after a write that failed (its image unknown when
+    // they cannot be read).
+    void settle();
     void noteLeft();
+    void readImage();
     // Writes the file's bytes, as the archive left them, into `copy`
     // (flushed, and held when the archive is).
     bool copyInto(int copy);
@@ -177,15 +194,21 @@ private:
     bool canWrite() const { return isOpen() && !failed_ && !lost_; }
 
     int fd_ = -1;
+    // The folder held open, the file's name in it (empty once dropped), and
+    // the path as given (for messages).
+    int folder_ = -1;
+    std::string name_;
     std::string path_;
     bool held_ = false;
-    // The file as the archive last left it, and its header: the one written
-    // or read last, and after a header write that failed, the other one the
-    // file may hold (size 0: none).
+    // The file as the archive last left it: its stamp, and its bytes (the
+    // image, unless imageKnown_ is false: a failed write left bytes that
+    // could not be read back). written_: written since the stamp was taken;
+    // imageStale_: a write failed since the image was right.
     vell::FileStamp stamp_;
-    int32_t magic_ = 1;
-    Block diskHdr_{0, 0};
-    Block maybeHdr_{0, 0};
+    std::string image_;
+    bool imageKnown_ = false;
+    bool written_ = false;
+    bool imageStale_ = false;
     bool lost_ = false;
     bool writeRefused_ = false;
     std::string error_;

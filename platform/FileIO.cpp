@@ -58,19 +58,60 @@ long ioWrite(int fd, const void* buf, size_t n) {
     }
 }
 
-int ioOpen(const char* path, bool truncate) {
-    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    return ::open(path, flags, NEW_FILE_MODE);
+bool ioWriteAt(int fd, const void* buf, size_t n, long offset) {
+    const char* bytes = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        const long at = offset + static_cast<long>(done);
+        size_t ask = n - done;
+        if (writeHook) {
+            if (::lseek(fd, at, SEEK_SET) != at)
+                return false;
+            const long allowed = writeHook(fd, ask);
+            if (allowed < 0) {
+                errno = EIO;
+                return false;
+            }
+            if (static_cast<size_t>(allowed) < ask)
+                ask = static_cast<size_t>(allowed);
+            if (ask == 0) {
+                errno = ENOSPC;
+                return false;
+            }
+        }
+        ssize_t r;
+        do
+            r = ::pwrite(fd, bytes + done, ask, at);
+        while (r < 0 && errno == EINTR);
+        if (r <= 0) {
+            if (r == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(r);
+    }
+    return true;
 }
 
-int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
-    const std::string stem = folder + "/" + prefix + std::to_string(::getpid()) + "-";
+int ioOpen(const char* path, bool truncate) { return ioOpenAt(AT_FDCWD, path, truncate); }
+
+int ioOpenFolder(const std::string& folder) {
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+int ioOpenAt(int folder, const std::string& name, bool truncate) {
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
+    return ::openat(folder, name.c_str(), flags, NEW_FILE_MODE);
+}
+
+int ioCreateUniqueAt(int folder, const std::string& prefix, std::string* name) {
+    const std::string stem = prefix + std::to_string(::getpid()) + "-";
     for (unsigned n = 0; n < 10000; ++n) {
-        const std::string name = stem + std::to_string(n);
-        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        const std::string made = stem + std::to_string(n);
+        const int fd = ::openat(folder, made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd >= 0) {
-            if (path)
-                *path = name;
+            if (name)
+                *name = made;
             return fd;
         }
         if (errno != EEXIST && errno != EINTR)
@@ -79,6 +120,16 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
     errno = EEXIST;
     return -1;
 }
+
+int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
+    return ioCreateUniqueAt(AT_FDCWD, folder + "/" + prefix, path);
+}
+
+bool ioRenameAt(int folder, const std::string& from, const std::string& to) {
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
+bool ioRemoveAt(int folder, const std::string& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; }
 
 int ioClose(int fd) {
     stopWithholding(fd);
@@ -97,8 +148,10 @@ bool ioHold(int fd) {
     return true;
 }
 
-bool isHeld(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+bool isHeld(const char* path) { return isHeldAt(AT_FDCWD, path); }
+
+bool isHeldAt(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -125,8 +178,10 @@ FileStamp stampOf(const struct stat& st) {
     s.device = static_cast<unsigned long long>(st.st_dev);
     s.inode = static_cast<unsigned long long>(st.st_ino);
     s.size = static_cast<long long>(st.st_size);
-    s.changedSec = static_cast<long long>(st.st_mtim.tv_sec);
-    s.changedNsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    s.modifiedSec = static_cast<long long>(st.st_mtim.tv_sec);
+    s.modifiedNsec = static_cast<long long>(st.st_mtim.tv_nsec);
+    s.changedSec = static_cast<long long>(st.st_ctim.tv_sec);
+    s.changedNsec = static_cast<long long>(st.st_ctim.tv_nsec);
     return s;
 }
 
@@ -158,11 +213,30 @@ bool ioStamp(int fd, FileStamp* out) {
     return true;
 }
 
-bool pathStamp(const std::string& path, FileStamp* out) {
+bool stampAt(int folder, const std::string& name, FileStamp* out) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    if (::fstatat(folder, name.c_str(), &st, 0) != 0)
         return false;
     *out = stampOf(st);
+    return true;
+}
+
+bool ioReadWhole(int fd, long size, std::string* out) {
+    if (size < 0 || !ioSeek(fd, 0)) {
+        errno = size < 0 ? EINVAL : errno;
+        return false;
+    }
+    out->resize(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < out->size()) {
+        const long got = ioRead(fd, &(*out)[done], out->size() - done);
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
     return true;
 }
 

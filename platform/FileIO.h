@@ -13,12 +13,31 @@ namespace vell {
 long ioRead(int fd, void* buf, size_t n);
 long ioWrite(int fd, const void* buf, size_t n);
 
+// Writes all n bytes at the offset (pwrite: the descriptor's position stays
+// as it was, unless a write hook is set, which sees the descriptor placed
+// at the offset of the bytes it is asked about); false (errno set) when
+// they could not all be written, some of them perhaps.
+bool ioWriteAt(int fd, const void* buf, size_t n, long offset);
+
 // Opens (creating when absent) a file for reading and writing.
 int ioOpen(const char* path, bool truncate);
+// Holds a folder open, so that files can be named in it whatever the
+// process's working folder or root becomes (the *At calls below); -1 (errno
+// set) when it cannot be opened. ioClose gives it up.
+int ioOpenFolder(const std::string& folder);
+// ioOpen of a file named in a folder held open (AT_FDCWD: the working
+// folder).
+int ioOpenAt(int folder, const std::string& name, bool truncate);
 // Creates a new file for reading and writing in the folder, named the prefix
 // and a number that no file there has yet: never an existing file. Its path
 // goes to *path; -1 (errno set) when none can be made.
 int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path);
+// The same in a folder held open; the new file's name goes to *name.
+int ioCreateUniqueAt(int folder, const std::string& prefix, std::string* name);
+// Renames a file of a folder held open within it, over a file of the new
+// name; removes a file of it. False (errno set) on failure.
+bool ioRenameAt(int folder, const std::string& from, const std::string& to);
+bool ioRemoveAt(int folder, const std::string& name);
 // Removes the files of the folder that ioCreateUnique made with that prefix
 // for a process that no longer runs (one killed before it renamed or
 // removed its file); the files of a running process, this one's included,
@@ -33,6 +52,7 @@ int ioClose(int fd);
 bool ioHold(int fd);
 // True when an existing file is held (ioHold) by an open of it.
 bool isHeld(const char* path);
+bool isHeldAt(int folder, const std::string& name);
 // lseek to an absolute offset; false on failure.
 bool ioSeek(int fd, long offset);
 // fsync; false on failure.
@@ -43,23 +63,33 @@ bool ioTruncate(int fd, long size);
 long ioFileSize(int fd);
 
 // What tells one state of a file from another: which file it is (device and
-// inode), its size and the time of its last change, to the nanosecond as
-// the file system keeps it. Every write changes the time.
+// inode), its size, the time its bytes were last modified and the time the
+// file last changed in any way, to the nanosecond as the file system keeps
+// them. Every write moves both times; a program can set the modification
+// time to any value (touch, a copy that keeps times), the change time
+// never: setting the other moves it too.
 struct FileStamp {
     unsigned long long device = 0, inode = 0;
     long long size = -1;
+    long long modifiedSec = 0, modifiedNsec = 0;
     long long changedSec = 0, changedNsec = 0;
 
     bool sameFile(const FileStamp& o) const { return device == o.device && inode == o.inode; }
-    bool operator==(const FileStamp& o) const {
-        return sameFile(o) && size == o.size && changedSec == o.changedSec && changedNsec == o.changedNsec;
+    bool sameTimes(const FileStamp& o) const {
+        return modifiedSec == o.modifiedSec && modifiedNsec == o.modifiedNsec && changedSec == o.changedSec &&
+               changedNsec == o.changedNsec;
     }
+    bool operator==(const FileStamp& o) const { return sameFile(o) && size == o.size && sameTimes(o); }
 };
 // The stamp of the open file; false (errno set) when it cannot be had.
 bool ioStamp(int fd, FileStamp* out);
-// The stamp of the file that the path names now (its links followed);
-// false (errno set, ENOENT when there is none) when it cannot be had.
-bool pathStamp(const std::string& path, FileStamp* out);
+// The stamp of the file that the name in a folder held open names now (its
+// links followed); false (errno set, ENOENT when there is none) when it
+// cannot be had.
+bool stampAt(int folder, const std::string& name, FileStamp* out);
+// Reads size bytes from the start of the file into *out; false (errno set,
+// EIO for a file that ends early) when they cannot all be read.
+bool ioReadWhole(int fd, long size, std::string* out);
 
 // Tests: called before each write with (descriptor, bytes asked); it returns
 // the number of bytes to let through (n for all, fewer for a short write, -1

@@ -195,11 +195,13 @@ bool isDir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isReadOnlyFile(const std::string& path) {
+bool isReadOnlyFile(const std::string& path) { return isReadOnlyFileAt(AT_FDCWD, path); }
+
+bool isReadOnlyFileAt(int folder, const std::string& name) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    if (::fstatat(folder, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode))
         return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0;
 }
 
 std::string privateCopy(const std::string& path, std::string* error) {

@@ -56,6 +56,8 @@ bool isDir(const std::string& path);
 // True when the path names an existing file marked read-only: no write
 // permission bit is set, or the user may not write it.
 bool isReadOnlyFile(const std::string& path);
+// The same for a file named in a folder held open (ioOpenFolder).
+bool isReadOnlyFileAt(int folder, const std::string& name);
 
 // A copy of the file's bytes in a new file of the temporary folder ($TMPDIR,
 // else /tmp) that only this program knows; its path, or empty (with the

@@ -377,8 +377,9 @@ bool Interface_C::save(StoreAnew anew)
     };
     if (!saveFile || !currentWorld_) {
         saveError_ = "no quest is loaded";
-    } else if (readOnly_ || vell::isReadOnlyFile(questPath_)) {
-        // Marked read-only since it was loaded, too: its owner's mark holds.
+    } else if (readOnly_ || saveFile->isReadOnly()) {
+        // Marked read-only since it was loaded, too: its owner's mark holds
+        // (the file at the quest's place, whatever the working folder is).
         saveError_ = "the quest's file is read-only";
     } else if (!questFileIsOurs(anew, &told)) {
         // Nothing was written: saveError_ says why.

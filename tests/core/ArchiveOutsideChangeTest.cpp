@@ -1,10 +1,12 @@
 // The save archive's file changed from outside while the archive has it
-// open: a copy written over it, a byte of it changed, another file renamed
-// into its place, the file moved away or removed. No change of the archive
-// writes into a file that is no longer its own, whatever the change; the
-// file put there stays as it was put, byte for byte, and the archive says
-// why. A file that is still as the archive left it (only its place was
-// taken) can be stored anew at its path, with all the archive held.
+// open: a copy written over it, a byte of it changed (its modification time
+// put back or not), another file renamed into its place, the file moved
+// away or removed. No change of the archive writes into a file that is no
+// longer its own, whatever the change; the file put there stays as it was
+// put, byte for byte, and the archive says why. A file that is still as the
+// archive left it (only its place was taken) can be stored anew at its
+// path, with all the archive held. What changes no byte of the file (a
+// touch, its own bytes copied over it) leaves it the archive's.
 #include "ArchiveTestUtil.h"
 
 #include "platform/FileIO.h"
@@ -22,6 +24,56 @@ using namespace archtest;
 namespace {
 
 using Check = ArchiveFile_C::FileCheck;
+
+bool operator<(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+timespec changeTime(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ctim;
+}
+
+// Waits until the file system's clock has passed the file's change time, so
+// that what is done to the file next moves that time, however coarse the
+// file system's clock (a file changed within the same tick may keep it).
+void waitForTheClockPast(const std::string& path) {
+    const timespec last = changeTime(path);
+    const std::string probe = path + ".clock";
+    for (int i = 0; i < 20000; ++i) {
+        writeFile(probe, "");
+        const timespec now = changeTime(probe);
+        std::remove(probe.c_str());
+        if (last < now)
+            return;
+        ::usleep(500);
+    }
+    FAIL() << "the file system's clock never passed a file's change time";
+}
+
+// Writes one byte into the file without changing its size, then puts its
+// modification time back as it was (as `touch -r` or a copy that keeps
+// times would): only the change time tells that it was written.
+void writeWithItsTimePutBack(const std::string& path, long offset) {
+    waitForTheClockPast(path);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    char b = 0;
+    ASSERT_EQ(::pread(fd, &b, 1, offset), 1);
+    b = static_cast<char>(b ^ 0x20);
+    ASSERT_EQ(::pwrite(fd, &b, 1, offset), 1);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+    struct stat after {};
+    ASSERT_EQ(::fstat(fd, &after), 0);
+    ::close(fd);
+    ASSERT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+    ASSERT_EQ(after.st_size, st.st_size);
+}
 
 // The bytes another program puts there: another archive, of its own.
 std::string otherArchive(const std::string& scratch) {
@@ -45,6 +97,7 @@ public:
     }
     void TearDown() override {
         vell::setWriteHook(nullptr);
+        vell::setReadHook(nullptr);
         for (const std::string& p : {path, path + ".moved", path + ".put"})
             std::remove(p.c_str());
     }
@@ -107,6 +160,9 @@ std::vector<OutsideChange> outsideChanges() {
              ::close(fd);
          },
          Check::Changed, "its file was changed since the archive last wrote it", true},
+        {"one byte of a record changed, its modification time put back",
+         [](ArchiveOutsideChangeTest& t) { writeWithItsTimePutBack(t.path, 12); }, Check::Changed,
+         "its file was changed since the archive last wrote it", true},
         {"another file renamed into its place", [](ArchiveOutsideChangeTest& t) { t.putInPlace(t.other); },
          Check::Replaced, "another file has taken its file's place", true},
         {"moved away",
@@ -203,6 +259,96 @@ TEST_F(ArchiveOutsideChangeTest, AFileMovedBackIsTheArchivesAgain) {
     EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
 }
 
+// What another program does to the file without changing a byte of it
+// (its times moved, its own bytes written over it, its mode set again):
+// the file is still the archive's. Its records are read, and the next
+// store and commit write into it.
+TEST_F(ArchiveOutsideChangeTest, WhatChangesNoByteLeavesTheFileTheArchives) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& left)> make;
+    } acts[] = {
+        {"touched", [](const std::string& p, const std::string&) { ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), nullptr, 0), 0); }},
+        {"its times set back to long ago",
+         [](const std::string& p, const std::string&) {
+             const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
+         }},
+        {"its own bytes copied over it", [](const std::string& p, const std::string& left) { writeFile(p, left); }},
+        {"its mode set again", [](const std::string& p, const std::string&) { ASSERT_EQ(::chmod(p.c_str(), 0644), 0); }},
+    };
+    for (const auto& act : acts) {
+        SCOPED_TRACE(act.name);
+        TearDown();
+        auto a = inPlay(true);
+        ASSERT_TRUE(a);
+        const std::string left = readFile(path);
+        waitForTheClockPast(path);
+        ASSERT_FALSE(HasFatalFailure());
+        const timespec before = changeTime(path);
+        act.make(path, left);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(before < changeTime(path)) << "the file's stamp did not move";
+        ASSERT_TRUE(readFile(path) == left);
+
+        EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "a knight");
+        EXPECT_EQ(a->checkFile(), Check::Ours) << a->errorText();
+        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice"))) << a->errorText();
+        ASSERT_TRUE(a->commit()) << a->errorText();
+        EXPECT_FALSE(readFile(path) == left) << "the save wrote nothing";
+        a.reset();
+        auto again = reopen(path);
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->hasChanges());
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Ysolde"), "a novice");
+        EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
+    }
+}
+
+// A byte of a record written from outside, the file's size and modification
+// time as they were: the record is not read (nor anything else of the
+// file), and nothing is written into the file.
+TEST_F(ArchiveOutsideChangeTest, ARecordWrittenWithItsTimePutBackIsNotRead) {
+    auto a = inPlay();
+    ASSERT_TRUE(a);
+    const ArchiveEntry_S* bran = a->openDir("hall")->findEntry("Bran");
+    ASSERT_TRUE(bran);
+    writeWithItsTimePutBack(path, bran->offset);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string put = readFile(path);
+
+    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "<none>");
+    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
+    EXPECT_EQ(loadBytes(*a->openDir("map"), "town"), "<none>");
+    EXPECT_EQ(a->checkFile(), Check::Changed);
+    EXPECT_FALSE(a->commit());
+    EXPECT_TRUE(readFile(path) == put) << "the file was written";
+}
+
+// A write that failed half-way left bytes the archive did not mean to
+// write: they are its own all the same, and a touch after it leaves the
+// file the archive's.
+TEST_F(ArchiveOutsideChangeTest, WhatAFailedWriteLeftIsTheArchivesOwn) {
+    auto a = inPlay();
+    ASSERT_TRUE(a);
+    int calls = 0;
+    vell::setWriteHook([&calls](int, size_t n) -> long { return ++calls == 1 ? long(n / 2) : -1; });
+    EXPECT_FALSE(a->openDir("hall")->store(BytesRec_C("Ysolde", std::string(600, 'n'))));
+    vell::setWriteHook(nullptr);
+    ASSERT_EQ(calls, 2) << "a short write, then a failed one";
+    waitForTheClockPast(path);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0);
+
+    EXPECT_EQ(a->checkFile(), Check::Ours) << a->errorText();
+    ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice"))) << a->errorText();
+    ASSERT_TRUE(a->commit()) << a->errorText();
+    a.reset();
+    auto again = reopen(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(loadBytes(*again->openDir("hall"), "Ysolde"), "a novice");
+}
+
 // Stored anew: the file at the path opens to what the archive held (the
 // change since the commit included, and a rollback still gives the
 // commit), the file that was put there is gone, and the archive takes
@@ -266,13 +412,14 @@ TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromAChangedOne) {
     EXPECT_TRUE(readFile(path) == other);
 }
 
-// The file is checked again right before each write, not only when a
-// change begins: another file renamed into its place during any write of a
-// save (a store, then the commit) stays as it was put there, and the save
-// fails at the next write. The writes made until then went into the
-// archive's own file, which opens to the state before the save or after
-// it. Only a change during the save's last write (the header's, after its
-// check) leaves the save done in a file no longer at the path.
+// The file's place is looked at again right before each header's write,
+// not only when a change begins: another file renamed into its place during
+// any write of a save (a store, then the commit) stays as it was put there,
+// and the save fails at the next header's write at the latest. The writes
+// made until then went into the archive's own file, which opens to the
+// state before the save or after it. Only a change during the save's last
+// write (the header's, after its check) leaves the save done in a file no
+// longer at the path.
 TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto) {
     int writes = 0;
     {

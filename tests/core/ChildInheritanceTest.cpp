@@ -54,13 +54,17 @@ bool contains(const std::vector<int>& fds, int fd) {
 TEST(ChildInheritanceTest, WhatTheFileLayerOpensStaysOutOfStartedPrograms) {
     const std::string path = tempPath("opened");
     writeFile(path, "bytes");
-    std::string unique;
+    std::string unique, uniqueAt;
     FILE* file = vell::openFile(path, "rb");
     ASSERT_TRUE(file);
+    const int folder = vell::ioOpenFolder(tempPath(""));
     const std::vector<std::pair<const char*, int>> opened = {
         {"ioOpen", vell::ioOpen(path.c_str(), false)},
         {"ioCreateUnique", vell::ioCreateUnique(tempPath(""), "unique", &unique)},
         {"openFile", ::fileno(file)},
+        {"ioOpenFolder", folder},
+        {"ioOpenAt", vell::ioOpenAt(folder, "opened", false)},
+        {"ioCreateUniqueAt", vell::ioCreateUniqueAt(folder, "unique", &uniqueAt)},
     };
     std::vector<int> fds;
     for (const auto& [how, fd] : opened) {
@@ -71,9 +75,11 @@ TEST(ChildInheritanceTest, WhatTheFileLayerOpensStaysOutOfStartedPrograms) {
     for (const auto& [how, fd] : opened)
         EXPECT_FALSE(contains(seen, fd)) << "what " << how << " opened reaches a started program";
     std::fclose(file);
-    vell::ioClose(opened[0].second);
-    vell::ioClose(opened[1].second);
+    for (size_t i = 0; i < opened.size(); ++i)
+        if (i != 2)
+            vell::ioClose(opened[i].second);
     std::remove(unique.c_str());
+    std::remove(tempPath(uniqueAt).c_str());
 }
 
 // Descriptors opened as a library opens them (plain open and pipe, no

@@ -3,7 +3,8 @@
 // its place (as editors and sync tools replace files). The save that
 // follows writes nothing into the file put there and tells the player why;
 // when the file was replaced, the player may store the quest anew in its
-// place.
+// place. A file only touched (a backup tool, `touch`) is not changed: the
+// save writes it as any other.
 #include "RunGame.h"
 
 #include "platform/Files.h"
@@ -136,6 +137,42 @@ TEST_F(QuestFileChangedTest, TheQuestIsStoredAnewInItsPlaceWhenThePlayerSaysYes)
     EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
     EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
     masterITL.clear();
+}
+
+// The player saves quest AB1; from a shell its file is touched; a step;
+// Save. The save writes the file, as if nothing had happened: the quest
+// holds the step, with its whole party, and a new start loads it.
+TEST_F(QuestFileChangedTest, ATouchedQuestFileIsSavedAsEver)
+{
+    guardSeconds_ = 2 * kGuardSeconds;
+    Shot shot;
+    newQuest("a b 1");
+    ASSERT_FALSE(HasFatalFailure());
+    ventureForth(kParty, shot);
+    ASSERT_FALSE(HasFatalFailure());
+    save(shot, onStreet, "on the street");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string before = readFile(quest());
+    ASSERT_EQ(describe(savedWorld(quest())), "maps/renibister.cfg (14, 24) facing 270");
+
+    ASSERT_EQ(shell("cd '" + dir_ + "' && touch savegame/AB1"), 0);
+    ASSERT_TRUE(readFile(quest()) == before);
+    pressAllUntilChanged(shot, {"Right", "Up"}, "a step after the file was touched");
+    ASSERT_FALSE(HasFatalFailure());
+    save(shot, onStreet, "after the step");
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    EXPECT_FALSE(readFile(quest()) == before) << "the save wrote nothing";
+    const SavedQuest saved = savedQuest(quest(), dir_);
+    ASSERT_TRUE(saved.world.ok) << "AB1 holds no world";
+    EXPECT_EQ(describe(saved.world), "maps/renibister.cfg (14, 23) facing 180");
+    EXPECT_EQ(namesOf(saved.party), (std::vector<std::string>{"Bran", "Ysolde", "Tamsin", "Corvin", "Liesel"}));
+    masterITL.clear();
+    load(shot, onStreet, "the saved quest");
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
 }
 
 } // namespace

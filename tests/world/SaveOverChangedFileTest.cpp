@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testfiles::readFile;
@@ -133,6 +135,41 @@ TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredA
         EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
         iface.fini();
     }
+}
+
+// The quest loaded by a name relative to the working folder, which then
+// moves (a module of a script that calls chdir() itself) to a folder that
+// holds a read-only file of that name: the save goes into the quest's own
+// file, and the other file stays as it is.
+TEST_F(SaveOverChangedFileTest, AChangeOfWorkingFolderSendsTheSaveNowhereElse)
+{
+    // A game folder of the test's own, its data that of the built game.
+    const std::string game = path + ".game";
+    const std::string elsewhere = game + "/elsewhere";
+    std::filesystem::remove_all(game);
+    ASSERT_TRUE(std::filesystem::create_directories(elsewhere));
+    const std::string built = std::filesystem::current_path().string();
+    for (const char* dir : {"data", "maps", "pics"})
+        std::filesystem::create_directory_symlink(built + "/" + dir, game + "/" + dir);
+    writeFile(game + "/quest", tmpl);
+    writeFile(elsewhere + "/quest", "another program's file");
+    ASSERT_EQ(::chmod((elsewhere + "/quest").c_str(), 0444), 0);
+    {
+        InFolder inGame(game);
+        ASSERT_TRUE(inGame.ok());
+        ASSERT_TRUE(iface.load("quest")) << iface.lastLoadError();
+        InFolder moved(elsewhere);
+        ASSERT_TRUE(moved.ok());
+        EXPECT_TRUE(iface.save()) << iface.lastSaveError();
+        iface.fini();
+    }
+    EXPECT_EQ(readFile(elsewhere + "/quest"), "another program's file");
+    {
+        auto archive = ArchiveFile_C::open(game + "/quest", false);
+        ASSERT_TRUE(archive);
+        EXPECT_TRUE(archive->openDir("world")->hasEntry("ra2d.dat")) << "the quest was not saved";
+    }
+    std::filesystem::remove_all(game);
 }
 
 } // namespace
