@@ -79,9 +79,7 @@ bool bl3dCombatAI_Generic::gather(ActionList* from, ActionList& candidates, bl3d
         const int s = score(a, n->value, who);
         if (dropLow && s <= 0)
             continue;
-        // Defending, or closing in with the group, leaves the group free to
-        // advance; anything else is an act of the monster's own.
-        if (a->aiCategory() != AI_DEFEND && a->actionID() != ACTION_MON_ADV)
+        if (a->aiCategory() != AI_DEFEND)
             other = true;
         candidates.add(a, s);
     }
@@ -118,10 +116,6 @@ int bl3dCombatAI_Generic::enqueueAct(bl3dInitList* list, bl3dMonsterList* group,
         VELL_LOG(1, "About to pick my action...\n");
         bl3dAction* best = candidates.next();
         VELL_LOG(1, "action is %s...\n", best->name().c_str());
-        // Advancing moves the whole group, never one monster: a monster that
-        // would rather close in waits for the group's advance below.
-        if (best->actionID() == ACTION_MON_ADV)
-            continue;
         void* target = group;
         if (!(best->targetKind() & TARGET_OWN_SIDE)) {
             // No one to aim at: the monster waits.
@@ -130,7 +124,10 @@ int bl3dCombatAI_Generic::enqueueAct(bl3dInitList* list, bl3dMonsterList* group,
             const int among = best->actionID() == ACTION_ATTACK ? std::min(ATTACK_RANKS, members) : members;
             target = partyMemberAt(vell::gameRandMod(among));
         }
-        void* context[2] = {text, &distance};
+        // Monster Advance reads the group that closes in where the others
+        // read the distance: the monster's own group.
+        void* second = best->actionID() == ACTION_MON_ADV ? static_cast<void*>(group) : &distance;
+        void* context[2] = {text, second};
         ActionUse_S* use = best->makeEntry(new bl3dActor(m), target, 2, context);
         const uint32_t initiative =
             static_cast<uint32_t>(m->getStatBlock()->getCur(STAT_DX)) + static_cast<uint32_t>(vell::gameRand() % 4);

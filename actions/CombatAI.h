@@ -3,6 +3,9 @@
 // of the creature's two lists is scored by its list weight, a random term
 // that shrinks as intelligence grows, and a term by the action's AI
 // category; the best is taken (the first met among equals) and aimed.
+// A monster that takes Monster Advance moves its whole group 10 feet closer;
+// a group beyond reach whose monsters found nothing but Defend to do (or
+// nothing at all) advances once instead of acting.
 //
 // One object, masterAIList (a bl3dCombatAI_Default), is made at start-up by
 // initCombatAI, installed as entry 1 of the monster types' AI table, and

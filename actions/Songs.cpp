@@ -26,8 +26,6 @@ constexpr int32_t MONSTER_JOIN_BONUS = 300;
 constexpr const char* SKIRL_BEAST = "Wolf";
 // Vezivi'v Iroviriva reaches the foes this near in a fight.
 constexpr int INTUITION_REACH = 90;
-// A song in combat holds its world bit for the fight.
-constexpr uint32_t FOR_THE_FIGHT = 0x3fffffffu;
 
 TagList_C* worldTags() { return rulesEnv().worldTags(); }
 
@@ -344,13 +342,15 @@ void bl3dSong_WalkingSong::startOutside(SongUse_S& use, uint32_t end) {
 
 void bl3dSong_WalkingSong::startInCombat(SongUse_S& use) {
     use.text->set("#2%s#0 plays %s...", use.performer->getName(), name().c_str());
-    raiseMagicBits(worldTags(), MAGIC_ENCOUNTER, 0x02, rulesEnv().currentTick() + FOR_THE_FIGHT);
+    // The song holds the mist bit while it plays ("CBS", see WorldMagic.h);
+    // the bit's expiry stays the mist spells' own.
+    setWorldVar(tagkey::XCState, worldVar(tagkey::XCState) | XC_MIST);
     actionEnv().calcXC();
 }
 
 void bl3dSong_WalkingSong::undoInCombat() {
-    // The fight's mist goes with the song: its end is now.
-    setWorldVar(tagkey::MagExp41, static_cast<int32_t>(rulesEnv().currentTick()));
-    expireMagicBits(worldTags(), MAGIC_ENCOUNTER, rulesEnv().currentTick(), 0x02);
+    // The song no longer holds the bit: it goes unless a mist spell's end
+    // lies ahead.
+    expireMagicBits(worldTags(), MAGIC_ENCOUNTER, rulesEnv().currentTick(), XC_MIST);
     actionEnv().calcXC();
 }

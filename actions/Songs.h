@@ -20,9 +20,10 @@
 // song only when that end has come, so an event left over from an earlier
 // song never stops a later one. The world bits a song sets get that end as
 // their expiry (so an expiry event of the same bit does not clear it while
-// the song plays); a song in combat holds its bit for the fight. A song
-// refused in a fight by its own rule (Beasty Skirl's) keeps the use spent
-// but leaves "CBS" free for another bard.
+// the song plays); the Walking Song in a fight holds its bit while it
+// plays and leaves it to a mist spell that lasts longer (WorldMagic.h). A
+// song refused in a fight by its own rule (Beasty Skirl's) keeps the use
+// spent but leaves "CBS" free for another bard.
 //
 // perform: 0 performed (a narrated refusal of Beasty Skirl in combat
 // included), 1 no song uses left, 2 someone is already playing, 3 no

@@ -2,6 +2,7 @@
 
 #include "actions/ActionEnv.h"
 #include "actions/Attributes.h"
+#include "actions/Songs.h"
 #include "core/TagList.h"
 #include "rules/RulesEnv.h"
 #include "rules/TagKeys.h"
@@ -31,6 +32,14 @@ const MagicFamily_S FAMILIES[MAGIC_FAMILY_COUNT] = {
     {tagkey::MagState1, 9012, STATE_BITS, static_cast<int>(std::size(STATE_BITS))},
     {tagkey::XCState, 9013, ENCOUNTER_BITS, static_cast<int>(std::size(ENCOUNTER_BITS))},
 };
+
+// The bits of the family that a song playing in the fight holds whatever
+// their expiry.
+int32_t heldBySong(TagList_C* tags, MagicFamily family) {
+    if (family == MAGIC_ENCOUNTER && intAttribute(tags, tagkey::CBS) == SONG_WALKING_SONG)
+        return XC_MIST;
+    return 0;
+}
 
 } // namespace
 
@@ -64,6 +73,7 @@ int32_t expireMagicBits(TagList_C* tags, MagicFamily family, uint32_t now, int32
         return 0;
     const MagicFamily_S& f = magicFamily(family);
     int32_t value = intAttribute(tags, f.variable);
+    mask &= ~heldBySong(tags, family);
     for (int i = 0; i < f.count; ++i) {
         const MagicBit_S& b = f.bits[i];
         if ((mask & b.bit) && static_cast<uint32_t>(intAttribute(tags, b.expiry)) <= now)

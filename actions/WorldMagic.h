@@ -14,6 +14,12 @@
 // Several events of one family are harmless: one that finds nothing due
 // changes nothing. Everything lives in world variables, so it is saved and
 // read back with the world.
+//
+// One holder keeps its bit without an expiry: the Walking Song played in a
+// fight holds the mist bit ("XCState" 0x02) for as long as "CBS" names it.
+// The bit's expiry stays the mist spells' own, so a mist cast before or
+// during the song outlasts it when its end lies beyond the song's stop, and
+// a mist that ends while the song plays leaves the bit to the song.
 #pragma once
 #include <cstdint>
 
@@ -57,13 +63,17 @@ enum MagicStateBit : int32_t {
     MAGSTATE_NO_SUMMONING = 0x80,
 };
 
+// The bit of "XCState" that the mist spells and the fight's Walking Song share.
+constexpr int32_t XC_MIST = 0x02;
+
 // Switches the bits on in the family's variable and raises the expiry of
 // each to `until` where it ends earlier (unsigned compare); the variable is
 // stored in any case. Bits the family does not know are ignored. True when
 // some expiry moved. Nothing without a tag list.
 bool raiseMagicBits(TagList_C* tags, MagicFamily family, int32_t bits, uint32_t until);
 // Clears the bits (of `mask`) whose expiry is at or before now (an absent
-// expiry counts as 0) and stores the variable. Returns the new value.
+// expiry counts as 0), except a bit that the fight's song holds, and stores
+// the variable. Returns the new value.
 int32_t expireMagicBits(TagList_C* tags, MagicFamily family, uint32_t now, int32_t mask = -1);
 
 // raiseMagicBits on the world in play, and the family's expiry event queued

@@ -9,6 +9,7 @@
 #include "rules/ItemType.h"
 #include "rules/Monster.h"
 #include "rules/MonsterList.h"
+#include "rules/MonsterType.h"
 #include "rules/PartyChar.h"
 #include "rules/TagKeys.h"
 
@@ -209,6 +210,30 @@ TEST_F(AttackTest, APoisonedBladePoisonsOnlyWhenItHits) {
     attack(enemyList.groupAt(0));
     EXPECT_TRUE(orc->isPoisoned());
     EXPECT_EQ(orc->countEffects(1), 1);
+}
+
+// What the ammunition slot holds rides only on the arrows shot: a blade's
+// blow keeps the blade's own rule while poisoned arrows wait for the bow.
+TEST_F(AttackTest, TheArrowsSpecialRidesOnlyOnArrowsShot) {
+    bl3dItemType* bane = kit->weaponType("Orcbane", 1, 8, CAT_LONG_BLADE);
+    static_cast<bl3dWeaponType*>(bane)->setSpecial(WSPEC_DOUBLE_VS, orcs->getKind());
+    bl3dItemType* venom = kit->ammoType("Venom Arrows", 1, 1, 6, 20);
+    const int32_t packed = (2 << 22) | (1 << 16) | (2 << 5) | 3;
+    static_cast<bl3dWeaponType*>(venom)->setSpecial(WSPEC_POISON, packed);
+    kit->give(ada, bane, SLOT_RT_HAND);
+    kit->give(ada, venom, SLOT_AMMO);
+    bl3dMonster* orc = group(10)->getMonster(0);
+    vell::scriptGameRand({0, 10, 0});
+    attack(enemyList.groupAt(0));
+    EXPECT_EQ(said(), "#2Ada#0 attacks an #4Orc#0, and hits for #42#0 points!\n") << "the blade doubles on orcs";
+    EXPECT_FALSE(orc->isPoisoned()) << "no arrow was shot";
+
+    delete ada->takeFromSlot(SLOT_RT_HAND);
+    kit->give(ada, kit->bowType("Bow", 40, 1), SLOT_RT_HAND);
+    vell::scriptGameRand({0, 10, 0});
+    attack(enemyList.groupAt(0));
+    EXPECT_EQ(said(), "#2Ada#0 attacks an #4Orc#0, and hits for #41#0 points!\n");
+    EXPECT_TRUE(orc->isPoisoned()) << "the arrow shot poisons";
 }
 
 TEST_F(AttackTest, ABerserkerStrikesHarderOnceAndCalmsDown) {

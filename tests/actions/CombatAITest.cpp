@@ -158,22 +158,50 @@ TEST_F(CombatAITest, AGroupThatCanOnlyDefendClosesInInstead) {
     EXPECT_EQ(said(), "An #4Orc#0 crouches in a defensive posture.\n");
 }
 
-// Monsters whose own list offers Monster Advance (as the shipped wolves'
-// and goblins' do) close in with their group; they never build an advance
-// of their own, which would move nothing.
-TEST_F(CombatAITest, AGroupThatWouldRatherAdvanceClosesIn) {
-    bl3dMonsterList* g = kit->addGroup(type({{ACTION_ATTACK, 12}, {ACTION_MON_ADV, 6}}, 20), 3, 20);
-    bl3dInitList list;
-    masterAIList->enqueueAct(&list, g, &text);
-    EXPECT_EQ(list.count(), 1) << "one advance for the whole group";
-    EXPECT_EQ(list.pop(), 0);
-    EXPECT_EQ(said(), "The #4Orcs#0 advance!\n");
+// Monster Advance is a monster's own act (the shipped goblins and wolves
+// carry it): each monster that takes it moves its group 10 feet closer, as
+// far as reach, and its narration says so.
+TEST_F(CombatAITest, EachMonsterThatTakesMonsterAdvanceMovesItsGroup) {
+    bl3dMonsterList* g = kit->addGroup(type({{ACTION_ATTACK, 12}, {ACTION_MON_ADV, 6}}, 20), 3, 40);
+    std::vector<std::string> told;
+    auto round = [&] {
+        told.clear();
+        bl3dInitList list;
+        masterAIList->enqueueAct(&list, g, &text);
+        while (list.pop() != INIT_LIST_EMPTY)
+            told.push_back(said());
+    };
+    round();
+    EXPECT_EQ(told, std::vector<std::string>(3, "The #4Orcs#0 advance!\n"));
     EXPECT_EQ(enemyList.distanceOf(g), 10);
 
     // In reach they attack.
-    bl3dInitList near;
-    masterAIList->enqueueAct(&near, g, &text);
-    EXPECT_EQ(near.count(), 3);
+    round();
+    ASSERT_EQ(told.size(), 3u);
+    for (const std::string& t : told)
+        EXPECT_EQ(t.rfind("An #4Orc#0 attacks", 0), 0u) << t;
+
+    // From 20 feet the first advance reaches; the others are told so.
+    enemyList.clear();
+    g = kit->addGroup(type({{ACTION_ATTACK, 12}, {ACTION_MON_ADV, 6}}, 20), 3, 20);
+    round();
+    EXPECT_EQ(told, (std::vector<std::string>{"The #4Orcs#0 advance!\n",
+                                              "The #4Orcs#0 try to advance, but are already too close!\n",
+                                              "The #4Orcs#0 try to advance, but are already too close!\n"}));
+    EXPECT_EQ(enemyList.distanceOf(g), 10);
+}
+
+// Only Defend leaves a group free to advance as a group: a monster that
+// could take Monster Advance instead acts on its own choice.
+TEST_F(CombatAITest, MonsterAdvanceIsNoDefendWhenTheGroupDecides) {
+    // Defend scores 20, Monster Advance 10: every orc defends.
+    bl3dMonsterList* g = kit->addGroup(type({{ACTION_DEFEND, 2}, {ACTION_MON_ADV, 1}}, 20), 3, 30);
+    bl3dInitList list;
+    masterAIList->enqueueAct(&list, g, &text);
+    EXPECT_EQ(list.count(), 3) << "each orc's own pick, no advance of the group";
+    while (list.pop() != INIT_LIST_EMPTY)
+        EXPECT_EQ(said(), "An #4Orc#0 crouches in a defensive posture.\n");
+    EXPECT_EQ(enemyList.distanceOf(g), 30);
 }
 
 TEST_F(CombatAITest, AttackIsAimedAtTheFrontFourOnly) {

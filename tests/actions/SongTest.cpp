@@ -296,6 +296,49 @@ TEST_F(SongTest, SongsInAFight) {
     EXPECT_EQ(kit->actionEnv.xcCalls, xcBefore + 2);
 }
 
+// The fight's Walking Song and a mist spell share "XCState" 0x02: the song
+// holds it while it plays, whatever the mist's end; when it stops, the mist
+// keeps it (and its end) for as long as the mist lasts, whether cast before
+// the fight or during the song.
+TEST_F(SongTest, TheFightsWalkingSongLeavesAMistItsBit) {
+    bl3dPartyChar* lyra = bard("Lyra", 9);
+    bl3dPartyChar* mira = mage("Mira", 200);
+    const uint32_t start = now();
+    setWorld(tagkey::XCState, 0x02);
+    setWorld(tagkey::MagExp41, static_cast<int32_t>(start + 1000));
+    ASSERT_EQ(sing(SONG_WALKING_SONG, lyra, SONG_START_IN_COMBAT), 0);
+    EXPECT_EQ(world(tagkey::XCState), 0x02);
+    kit->env.now += 6; // a few rounds
+    ASSERT_EQ(sing(SONG_WALKING_SONG, lyra, SONG_STOP_IN_COMBAT), 0);
+    EXPECT_EQ(world(tagkey::XCState), 0x02) << "the mist outlives the song";
+    EXPECT_EQ(static_cast<uint32_t>(world(tagkey::MagExp41)), start + 1000);
+    kit->env.now = start + 1000;
+    expireMagicBits(&kit->env.tags, MAGIC_ENCOUNTER, now()); // the mist's own expiry event
+    EXPECT_EQ(world(tagkey::XCState), 0);
+
+    // A Snow Storm (4 ticks) cast while the song plays lasts past its stop.
+    ASSERT_EQ(sing(SONG_WALKING_SONG, lyra, SONG_START_IN_COMBAT), 0);
+    ASSERT_EQ(castOk("SNST", mira), 0);
+    EXPECT_EQ(static_cast<uint32_t>(world(tagkey::MagExp41)), now() + 4);
+    EXPECT_EQ(queuedAt(9013).back(), now() + 4);
+    kit->env.now += 1;
+    sing(SONG_WALKING_SONG, lyra, SONG_STOP_IN_COMBAT);
+    EXPECT_EQ(world(tagkey::XCState), 0x02) << "the storm has three ticks left";
+    kit->env.now += 3;
+    expireMagicBits(&kit->env.tags, MAGIC_ENCOUNTER, now());
+    EXPECT_EQ(world(tagkey::XCState), 0);
+
+    // A storm that ends while the song plays leaves the bit to the song,
+    // which takes it along when it stops.
+    ASSERT_EQ(sing(SONG_WALKING_SONG, lyra, SONG_START_IN_COMBAT), 0);
+    ASSERT_EQ(castOk("SNST", mira), 0);
+    kit->env.now += 4;
+    expireMagicBits(&kit->env.tags, MAGIC_ENCOUNTER, now());
+    EXPECT_EQ(world(tagkey::XCState), 0x02) << "the song still plays";
+    sing(SONG_WALKING_SONG, lyra, SONG_STOP_IN_COMBAT);
+    EXPECT_EQ(world(tagkey::XCState), 0);
+}
+
 // A song played outside combat still runs while a fight's song starts and
 // ends (a headless fight does not end it): the fight's end stops only the
 // fight's music, and the song outside keeps its variable, its end and its

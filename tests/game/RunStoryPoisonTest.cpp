@@ -47,12 +47,12 @@ class RunStoryPoisonTest : public CatacombsWalk {};
 // VELL_SEED fixes the dice, so the road is the same every run: with this
 // seed the needle and the rats poison some, the party wins the nest's fight
 // with all six standing, and runs from the wandering monsters it meets on
-// the way back. (With another seed a member may fall in the fight, or the
-// road meet a fight the party cannot run from: the walk then fails saying
-// where.)
+// the way to the nest. (With another seed a member may fall in the fight,
+// or the road meet a fight the party cannot run from: the walk then fails
+// saying where.)
 TEST_F(RunStoryPoisonTest, SixRecruitsFromTheNeedleThroughTheNestToTheShrineAreCured)
 {
-    seed_ = 5;
+    seed_ = 13;
     guardSeconds_ = 10 * kGuardSeconds;
     // A poisoned member's name is not white: the main view is known by its
     // frame and its empty pane alone.
