@@ -41,17 +41,23 @@ protected:
         return names;
     }
 
-    // A new quest AB1, saved on the street. Then `change` (a shell command,
-    // run in the game folder) changes its file, the party takes a step and
-    // the player saves: the game tells why it could not (kept in `shot`).
-    // The file as the change left it in *put.
-    void saveAfter(const std::string& change, Shot& shot, std::string* put)
+    // A new quest AB1, its party out on the street, saved there.
+    void newQuestSavedOnStreet(Shot& shot)
     {
         newQuest("a b 1");
         ASSERT_FALSE(HasFatalFailure());
         ventureForth(kParty, shot);
         ASSERT_FALSE(HasFatalFailure());
         save(shot, onStreet, "on the street");
+    }
+
+    // A new quest AB1, saved on the street. Then `change` (a shell command,
+    // run in the game folder) changes its file, the party takes a step and
+    // the player saves: the game tells why it could not (kept in `shot`).
+    // The file as the change left it in *put.
+    void saveAfter(const std::string& change, Shot& shot, std::string* put)
+    {
+        newQuestSavedOnStreet(shot);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(savedWorld(quest()).ok) << "the quest was not saved";
 
@@ -146,11 +152,7 @@ TEST_F(QuestFileChangedTest, ATouchedQuestFileIsSavedAsEver)
 {
     guardSeconds_ = 2 * kGuardSeconds;
     Shot shot;
-    newQuest("a b 1");
-    ASSERT_FALSE(HasFatalFailure());
-    ventureForth(kParty, shot);
-    ASSERT_FALSE(HasFatalFailure());
-    save(shot, onStreet, "on the street");
+    newQuestSavedOnStreet(shot);
     ASSERT_FALSE(HasFatalFailure());
     const std::string before = readFile(quest());
     ASSERT_EQ(describe(savedWorld(quest())), "maps/renibister.cfg (14, 24) facing 270");
