@@ -97,7 +97,7 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
     // What another program does to the file later is told from what the
     // archive left by these bytes (a file that cannot be read whole fails
     // below).
-    imageKnown_ = vell::ioReadWhole(fd_, fileSize_, &image_);
+    readImage();
     if (fileSize_ == 0) {
         endOfData_ = HEADER_SIZE;
         const bool written = writeRoot();
@@ -339,7 +339,8 @@ void ArchiveFile_C::noteLeft() {
 }
 
 void ArchiveFile_C::readImage() {
-    // What a failed write left is the archive's too: the file is read back.
+    // The file's bytes as they are now are the archive's (at its opening, and
+    // after a write that failed: what that write left is the archive's too).
     imageStale_ = false;
     const long size = fd_ < 0 ? -1 : vell::ioFileSize(fd_);
     imageKnown_ = size >= 0 && vell::ioReadWhole(fd_, size, &image_);
@@ -474,9 +475,7 @@ bool ArchiveFile_C::copyInto(int copy) {
         error_ = "what its file held cannot be read back";
         return false;
     }
-    MemStream_C bytes;
-    if (!bytes.write(image_.data(), static_cast<uint32_t>(image_.size())) || !bytes.writeToFile(copy) ||
-        (durable_ && !vell::ioSync(copy))) {
+    if (!vell::ioWriteAt(copy, image_.data(), image_.size(), 0) || (durable_ && !vell::ioSync(copy))) {
         error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
         return false;
     }

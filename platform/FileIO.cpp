@@ -36,20 +36,30 @@ long ioRead(int fd, void* buf, size_t n) {
     }
 }
 
-long ioWrite(int fd, const void* buf, size_t n) {
-    if (writeHook) {
-        long allowed = writeHook(fd, n);
-        if (allowed < 0) {
-            errno = EIO;
-            return -1;
-        }
-        if (static_cast<size_t>(allowed) < n)
-            n = static_cast<size_t>(allowed);
-        if (n == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
+namespace {
+// Cuts *n to what a test's write hook lets through; false (errno set) when
+// it lets nothing through.
+bool hookAllows(int fd, size_t* n) {
+    if (!writeHook)
+        return true;
+    const long allowed = writeHook(fd, *n);
+    if (allowed < 0) {
+        errno = EIO;
+        return false;
     }
+    if (static_cast<size_t>(allowed) < *n)
+        *n = static_cast<size_t>(allowed);
+    if (*n == 0) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+long ioWrite(int fd, const void* buf, size_t n) {
+    if (!hookAllows(fd, &n))
+        return -1;
     for (;;) {
         ssize_t r = ::write(fd, buf, n);
         if (r < 0 && errno == EINTR)
@@ -64,21 +74,11 @@ bool ioWriteAt(int fd, const void* buf, size_t n, long offset) {
     while (done < n) {
         const long at = offset + static_cast<long>(done);
         size_t ask = n - done;
-        if (writeHook) {
-            if (::lseek(fd, at, SEEK_SET) != at)
-                return false;
-            const long allowed = writeHook(fd, ask);
-            if (allowed < 0) {
-                errno = EIO;
-                return false;
-            }
-            if (static_cast<size_t>(allowed) < ask)
-                ask = static_cast<size_t>(allowed);
-            if (ask == 0) {
-                errno = ENOSPC;
-                return false;
-            }
-        }
+        // The hook sees the descriptor placed where the bytes go.
+        if (writeHook && ::lseek(fd, at, SEEK_SET) != at)
+            return false;
+        if (!hookAllows(fd, &ask))
+            return false;
         ssize_t r;
         do
             r = ::pwrite(fd, bytes + done, ask, at);
