@@ -159,8 +159,8 @@ void ArchiveDir_C::touch() {
 }
 
 bool ArchiveDir_C::readBlock(const ArchiveEntry_S& e, MemStream_C& out) const {
-    // Nothing is read from a file that is no longer as the archive left it.
-    return root_->fileAsLeft() && root_->readAt(e.offset, e.size, out);
+    // Never bytes that another program wrote into the file.
+    return root_->readRecord(e.offset, e.size, out);
 }
 
 std::unique_ptr<Storable_C> ArchiveDir_C::load(const char* name) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -23,9 +24,7 @@ ArchiveFile_C::ArchiveFile_C(const std::string& path, bool truncate, bool hold)
     if (!openFile(path, truncate, hold)) {
         if (fd_ >= 0)
             vell::ioClose(fd_);
-        if (folder_ >= 0)
-            vell::ioClose(folder_);
-        fd_ = folder_ = -1;
+        fd_ = -1;
         used_.clear();
         old_.clear();
         free_.clear();
@@ -47,8 +46,6 @@ ArchiveFile_C::~ArchiveFile_C() {
     live.clear();
     if (fd_ >= 0)
         vell::ioClose(fd_);
-    if (folder_ >= 0)
-        vell::ioClose(folder_);
 }
 
 std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool truncate, std::string* error,
@@ -65,18 +62,21 @@ std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool
 // ---------------------------------------------------------------- opening
 
 bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) {
-    path_ = path;
     held_ = hold;
-    // The file is named in its folder held open: whatever becomes of the
-    // process's working folder or root, its place stays the same.
-    const size_t slash = path.rfind('/');
-    name_ = slash == std::string::npos ? path : path.substr(slash + 1);
-    folder_ = vell::ioOpenFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    // The file's place is its full path, fixed now: whatever becomes of the
+    // process's working folder later, the place is the one the quest was
+    // opened at, where the next open of it looks.
+    place_ = vell::absolutePath(path);
+    if (place_.empty()) {
+        error_ = "cannot open save archive " + path + ": the current folder cannot be named: " + std::strerror(errno);
+        return false;
+    }
     // Held archives are opened without emptying them first: a held one
     // belongs to another game and must stay as it is.
-    fd_ = folder_ < 0 ? -1 : vell::ioOpenAt(folder_, name_, truncate && !hold);
+    fd_ = vell::ioOpen(place_.c_str(), truncate && !hold);
     if (fd_ < 0) {
-        error_ = "cannot open save archive " + path + ": " + std::strerror(errno);
+        error_ = "cannot open save archive " + path + ": " +
+                 (errno == EINVAL ? std::string("it is not a regular file") : std::strerror(errno));
         return false;
     }
     if (hold) {
@@ -317,6 +317,13 @@ bool ArchiveFile_C::readAt(int32_t offset, int32_t size, MemStream_C& out) const
     return vell::ioSeek(fd_, offset) && out.readFromFile(fd_, static_cast<uint32_t>(size));
 }
 
+bool ArchiveFile_C::readRecord(int32_t offset, int32_t size, MemStream_C& out) {
+    // The image is the archive's own: whatever another program did to the
+    // file since, the session reads what the archive wrote. Without one, the
+    // file is read only while it is as the archive left it.
+    return (imageKnown_ || fileAsLeft() == FileCheck::Ours) && readAt(offset, size, out);
+}
+
 bool ArchiveFile_C::flush() {
     if (!durable_ || vell::ioSync(fd_))
         return true;
@@ -348,38 +355,36 @@ void ArchiveFile_C::readImage() {
         image_.clear();
 }
 
-bool ArchiveFile_C::fileAsLeft() {
-    auto fail = [this](const std::string& why) {
-        if (error_.empty())
-            error_ = why;
-        return false;
-    };
-    if (lost_)
-        return fail(CHANGED_TEXT);
+ArchiveFile_C::FileCheck ArchiveFile_C::fileAsLeft() {
     // Within a change the file was checked as it began; its own writes
     // since move the stamp.
     if (opDepth_ > 0)
-        return true;
+        return FileCheck::Ours;
+    auto fail = [this](FileCheck found, const std::string& why) {
+        if (error_.empty())
+            error_ = why;
+        return found;
+    };
     vell::FileStamp now;
     if (fd_ < 0 || !vell::ioStamp(fd_, &now))
-        return fail(std::string("its file cannot be looked at: ") + std::strerror(errno));
+        return fail(FileCheck::Unknown, std::string("its file cannot be looked at: ") + std::strerror(errno));
     if (now == stamp_)
-        return true;
-    // Only its times moved (touched, its own bytes copied over it): its
-    // bytes decide (a file of another size is not as left, whatever they
-    // are). Whatever changes after this look moves the change time past the
-    // one taken here, and the next look sees it.
+        return FileCheck::Ours;
+    // Its times moved (touched, its own bytes copied over it, or put back
+    // after another program's change): its bytes decide, at every look (a
+    // file of another size is not as left, whatever they are). Whatever
+    // changes after this look moves the change time past the one taken
+    // here, and the next look sees it.
     if (now.size == stamp_.size && imageKnown_) {
         bool same = false;
         if (!sameBytes(static_cast<long>(now.size), &same))
-            return fail(std::string("its file cannot be read: ") + std::strerror(errno));
+            return fail(FileCheck::Unknown, std::string("its file cannot be read: ") + std::strerror(errno));
         if (same) {
             stamp_ = now;
-            return true;
+            return FileCheck::Ours;
         }
     }
-    lost_ = true;
-    return fail(CHANGED_TEXT);
+    return fail(FileCheck::Changed, CHANGED_TEXT);
 }
 
 bool ArchiveFile_C::sameBytes(long size, bool* same) {
@@ -399,26 +404,35 @@ ArchiveFile_C::FileCheck ArchiveFile_C::check(bool place) {
     // archive's (the one it holds open: no other file can have its number),
     // with its stamp as left.
     vell::FileStamp there;
-    if (place && !name_.empty() && !lost_ && opDepth_ == 0 && vell::stampAt(folder_, name_, &there) &&
-        there == stamp_)
+    if (place && !place_.empty() && opDepth_ == 0 && vell::ioStampPath(place_, &there) && there == stamp_)
         return FileCheck::Ours;
-    if (!fileAsLeft())
-        return lost_ ? FileCheck::Changed : FileCheck::Unknown;
+    const FileCheck file = fileAsLeft();
+    if (file != FileCheck::Ours)
+        return file;
     return place ? checkPlace() : FileCheck::Ours;
 }
 
 ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
-    if (name_.empty())
+    if (place_.empty())
         return FileCheck::Ours;
     vell::FileStamp there;
-    if (!vell::stampAt(folder_, name_, &there)) {
+    bool regular = true;
+    if (!vell::ioStampPath(place_, &there, &regular)) {
         const int e = errno;
-        if (e == ENOENT || e == ENOTDIR) {
-            error_ = "its file was moved or removed";
-            return FileCheck::Gone;
+        if (e != ENOENT && e != ENOTDIR) {
+            error_ = std::string("its file's place cannot be looked at: ") + std::strerror(e);
+            return FileCheck::Unknown;
         }
-        error_ = std::string("its file's place cannot be looked at: ") + std::strerror(e);
-        return FileCheck::Unknown;
+        if (!vell::isDir(folderOf(place_))) {
+            error_ = "the folder of its file was moved or removed";
+            return FileCheck::NoFolder;
+        }
+        error_ = "its file was moved or removed";
+        return FileCheck::Gone;
+    }
+    if (!regular) {
+        error_ = "something that is not a file stands in its file's place";
+        return FileCheck::NotAFile;
     }
     if (!there.sameFile(stamp_)) {
         error_ = "another file has taken its file's place";
@@ -427,39 +441,50 @@ ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
     return FileCheck::Ours;
 }
 
-void ArchiveFile_C::dropPath() {
-    name_.clear();
-    if (folder_ >= 0)
-        vell::ioClose(folder_);
-    folder_ = -1;
+std::string ArchiveFile_C::folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool ArchiveFile_C::isReadOnly() const { return !name_.empty() && vell::isReadOnlyFileAt(folder_, name_); }
+void ArchiveFile_C::dropPath() { place_.clear(); }
+
+bool ArchiveFile_C::isReadOnly() const { return !place_.empty() && vell::isReadOnlyFile(place_); }
 
 bool ArchiveFile_C::storeAnew() {
     if (opDepth_ > 0 || fd_ < 0 || broken_)
         return false;
-    const FileCheck check = checkFile();
-    if (check == FileCheck::Ours)
+    const FileCheck found = checkFile();
+    if (found == FileCheck::Ours)
         return true;
-    if (check != FileCheck::Replaced && check != FileCheck::Gone)
+    if (found != FileCheck::Changed && found != FileCheck::Replaced && found != FileCheck::Gone)
+        return false;
+    // A file changed where it stands is replaced like any other; what stands
+    // at the place decides where the copy may go.
+    const FileCheck place = found == FileCheck::Changed ? checkPlace() : found;
+    if (place != FileCheck::Ours && place != FileCheck::Replaced && place != FileCheck::Gone)
         return false;
     error_.clear();
-    if (vell::isHeldAt(folder_, name_)) {
+    if (!imageKnown_) {
+        error_ = "what the game last wrote into its file is not known (a write into it failed, and it could not be "
+                 "read back)";
+        return false;
+    }
+    // The archive's own file, changed or not, is held by this open only.
+    if (place == FileCheck::Replaced && vell::isHeld(place_.c_str())) {
         error_ = "the file in its place is in use by another game";
         return false;
     }
-    std::string copyName;
-    const int copy = vell::ioCreateUniqueAt(folder_, kNewFilePrefix, &copyName);
+    std::string copyPath;
+    const int copy = vell::ioCreateUnique(folderOf(place_), kNewFilePrefix, &copyPath);
     if (copy < 0) {
         error_ = std::string("a new file cannot be made for it: ") + std::strerror(errno);
         return false;
     }
-    if (!copyInto(copy) || !vell::ioRenameAt(folder_, copyName, name_)) {
+    if (!copyInto(copy) || std::rename(copyPath.c_str(), place_.c_str()) != 0) {
         if (error_.empty())
             error_ = std::string("its new file cannot be put in place: ") + std::strerror(errno);
         vell::ioClose(copy);
-        vell::ioRemoveAt(folder_, copyName);
+        std::remove(copyPath.c_str());
         return false;
     }
     vell::ioClose(fd_);
@@ -469,12 +494,7 @@ bool ArchiveFile_C::storeAnew() {
 }
 
 bool ArchiveFile_C::copyInto(int copy) {
-    // The bytes as the archive left them: its image of the file, which the
-    // check before this found the file to hold.
-    if (!imageKnown_) {
-        error_ = "what its file held cannot be read back";
-        return false;
-    }
+    // The bytes as the archive left them: its image of the file.
     if (!vell::ioWriteAt(copy, image_.data(), image_.size(), 0) || (durable_ && !vell::ioSync(copy))) {
         error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
         return false;

@@ -15,13 +15,14 @@
 // reused only after that switch.
 //
 // The file may be changed from outside while the archive has it open (a
-// copy written over it, another file renamed into its place, the file moved
-// or removed), and the lock that a held archive takes stops none of that.
-// The archive keeps the folder it was opened in open and names its file in
-// it (a later change of the process's working folder or root changes
-// nothing), keeps the stamp of its file as it last left it (which file, its
-// size, its times of modification and of change) and the file's bytes as it
-// left them, and writes nothing into a file that is not its own any more.
+// copy written over it, another file renamed into its place, the file or
+// its folder moved or removed), and the lock that a held archive takes
+// stops none of that. The archive names its file by its full path, made
+// absolute when it was opened (a later change of the process's working
+// folder changes nothing; a change of its root does), keeps the stamp of
+// its file as it last left it (which file, its size, its times of
+// modification and of change) and the file's bytes as it left them (its
+// image), and writes nothing into a file that is not its own.
 #pragma once
 #include "core/ArchiveDir.h"
 #include "platform/FileIO.h"
@@ -92,38 +93,41 @@ public:
         Ours,      // the file is as the archive last left it, at its place
         Replaced,  // as left, but its place holds another file now
         Gone,      // as left, but its place holds no file (moved or removed)
+        NoFolder,  // as left, but the folder of its place is gone too
+        NotAFile,  // as left, but something else (a folder, a FIFO, a
+                   // device) stands in its place
         Changed,   // the file itself is not as the archive left it
         Unknown,   // the file or its place cannot be looked at (an I/O error)
     };
     // Whether the file is still the archive's: the file it has open is as it
-    // last left it, and its name in its folder (unless dropped) names that
-    // file. The file is as left when its stamp is; when only its times
-    // moved (touch, the same bytes copied over it, a backup tool) its bytes
-    // decide: all of them as the archive left them, and it is the archive's
-    // again. Anything but Ours puts the reason in errorText(). Changed is for
-    // good: what the archive knew of its file is gone, so from then on it
-    // reads nothing from the file (load gives null, a directory not yet read
-    // is broken) and writes nothing into it, whatever the file holds later.
+    // last left it, and its path (unless dropped) names that file. The file
+    // is as left when its stamp is; when its times moved (touch, the same
+    // bytes copied over it, a backup tool) its bytes decide: all of them as
+    // the archive left them, and it is the archive's (again). Each look
+    // decides anew, so a file changed and then given its own bytes back is
+    // the archive's once more. Anything but Ours puts the reason in
+    // errorText().
     // Every change (store, remove, openDir making a directory, commit,
     // rollback, recover) checks first, and looks at the file's place again
     // right before the header's write that makes the change the file's.
     // Anything but Ours fails the change (false, as a failed write does)
-    // with nothing more written, and the archive as before it. A read
-    // outside a change checks that the file is as left. What no check can
+    // with nothing more written, and the archive as before it. Records are
+    // read from the image, whatever became of the file. What no check can
     // see: a change made while a change of the archive runs (from its check
     // to its end, under a millisecond for a store), and one that leaves the
     // size and both times as they were (a write within the file system's
     // tick after the archive's own last write, where the file system keeps
     // coarse times).
     FileCheck checkFile();
-    // After Replaced or Gone: puts a copy of the file as the archive left it
-    // (its working state, changes not yet committed included) at its place,
-    // in place of the file there now, which is lost; the archive works on
-    // the copy from then on, held when it was opened held. True then, and
-    // when the file was its own still. False, with nothing at its place
-    // changed, when the file Changed, another game holds the file at its
-    // place, no place is kept, or the copy cannot be made (the reason in
-    // errorText()).
+    // After Replaced, Gone or Changed: puts a copy of the file as the archive
+    // left it (its image: its working state, changes not yet committed
+    // included) at its place, in place of whatever file is there now, which
+    // is lost; the archive works on the copy from then on, held when it was
+    // opened held. True then, and when the file was its own still. False,
+    // with nothing at its place changed, for any other finding (the folder
+    // gone, something not a file in the place, a look that failed), when
+    // another game holds the file at its place, no place is kept, the image
+    // is not known, or the copy cannot be made (the reason in errorText()).
     bool storeAnew();
     // The file has no place to keep (a private copy, removed once opened):
     // only the file itself is checked from now on.
@@ -132,6 +136,10 @@ public:
     // permission bit, or this user may not write it); false when no place is
     // kept or no file is there.
     bool isReadOnly() const;
+    // Whether the archive knows the bytes it last left in its file (it does
+    // unless a write failed and they could not be read back): what storeAnew
+    // needs.
+    bool knowsItsBytes() const { return imageKnown_; }
 
     // Inspection (tests, tools).
     const std::vector<Block>& freeBlocks() const { return free_; }
@@ -163,16 +171,20 @@ private:
     bool writeAt(int32_t offset, const MemStream_C& bytes);
     bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
+    // A record's bytes for a load: from the image, or from the file while it
+    // is as left.
+    bool readRecord(int32_t offset, int32_t size, MemStream_C& out);
     bool flush();
-    // The file is as the archive last left it (see checkFile; within a
-    // change, as the change found it); sets lost_ when it is not.
-    bool fileAsLeft();
+    // Whether the file is as the archive last left it (see checkFile; within
+    // a change, as the change found it): Ours, Changed or Unknown.
+    FileCheck fileAsLeft();
     // Its bytes, read now, are the ones it left.
     bool sameBytes(long size, bool* same);
     // checkFile, with or without looking at the file's place.
     FileCheck check(bool place);
     // Whether the file's place holds the file.
     FileCheck checkPlace();
+    static std::string folderOf(const std::string& path);
     // After the archive's writes: the stamp of the file as it left it, and
     // its bytes read again after a write that failed (its image unknown when
     // they cannot be read).
@@ -191,14 +203,11 @@ private:
     bool beginOp();
     bool endOp(bool ok);
     void noteDir(ArchiveDir_C* dir);
-    bool canWrite() const { return isOpen() && !failed_ && !lost_; }
+    bool canWrite() const { return isOpen() && !failed_; }
 
     int fd_ = -1;
-    // The folder held open, the file's name in it (empty once dropped), and
-    // the path as given (for messages).
-    int folder_ = -1;
-    std::string name_;
-    std::string path_;
+    // The file's full path (empty once dropped).
+    std::string place_;
     bool held_ = false;
     // The file as the archive last left it: its stamp, and its bytes (the
     // image, unless imageKnown_ is false: a failed write left bytes that
@@ -209,7 +218,6 @@ private:
     bool imageKnown_ = false;
     bool written_ = false;
     bool imageStale_ = false;
-    bool lost_ = false;
     bool writeRefused_ = false;
     std::string error_;
     bool failed_ = false;

@@ -93,25 +93,46 @@ bool ioWriteAt(int fd, const void* buf, size_t n, long offset) {
     return true;
 }
 
-int ioOpen(const char* path, bool truncate) { return ioOpenAt(AT_FDCWD, path, truncate); }
-
-int ioOpenFolder(const std::string& folder) {
-    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+int openRegularFile(const char* path, int flags) {
+    // What is there is looked at before it is opened (a device is never
+    // opened), and once more after (something put there in between): a FIFO
+    // is opened without waiting for a writer, then refused.
+    auto refuse = [](mode_t mode) {
+        errno = S_ISDIR(mode) ? EISDIR : EINVAL;
+        return -1;
+    };
+    struct stat st;
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(st.st_mode);
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, NEW_FILE_MODE);
+    if (fd < 0)
+        return -1;
+    int e = 0;
+    if (::fstat(fd, &st) != 0)
+        e = errno;
+    else if (!S_ISREG(st.st_mode))
+        e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (const int fl = ::fcntl(fd, F_GETFL); fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
+        e = errno;
+    if (e == 0)
+        return fd;
+    ::close(fd);
+    errno = e;
+    return -1;
 }
 
-int ioOpenAt(int folder, const std::string& name, bool truncate) {
-    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
-    return ::openat(folder, name.c_str(), flags, NEW_FILE_MODE);
+int ioOpen(const char* path, bool truncate) {
+    return openRegularFile(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0));
 }
 
-int ioCreateUniqueAt(int folder, const std::string& prefix, std::string* name) {
-    const std::string stem = prefix + std::to_string(::getpid()) + "-";
+int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
+    const std::string stem = folder + "/" + prefix + std::to_string(::getpid()) + "-";
     for (unsigned n = 0; n < 10000; ++n) {
         const std::string made = stem + std::to_string(n);
-        const int fd = ::openat(folder, made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
+        const int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
         if (fd >= 0) {
-            if (name)
-                *name = made;
+            if (path)
+                *path = made;
             return fd;
         }
         if (errno != EEXIST && errno != EINTR)
@@ -120,16 +141,6 @@ int ioCreateUniqueAt(int folder, const std::string& prefix, std::string* name) {
     errno = EEXIST;
     return -1;
 }
-
-int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
-    return ioCreateUniqueAt(AT_FDCWD, folder + "/" + prefix, path);
-}
-
-bool ioRenameAt(int folder, const std::string& from, const std::string& to) {
-    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
-}
-
-bool ioRemoveAt(int folder, const std::string& name) { return ::unlinkat(folder, name.c_str(), 0) == 0; }
 
 int ioClose(int fd) {
     stopWithholding(fd);
@@ -148,10 +159,8 @@ bool ioHold(int fd) {
     return true;
 }
 
-bool isHeld(const char* path) { return isHeldAt(AT_FDCWD, path); }
-
-bool isHeldAt(int folder, const std::string& name) {
-    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
+bool isHeld(const char* path) {
+    const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -213,11 +222,13 @@ bool ioStamp(int fd, FileStamp* out) {
     return true;
 }
 
-bool stampAt(int folder, const std::string& name, FileStamp* out) {
+bool ioStampPath(const std::string& path, FileStamp* out, bool* regular) {
     struct stat st;
-    if (::fstatat(folder, name.c_str(), &st, 0) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return false;
     *out = stampOf(st);
+    if (regular)
+        *regular = S_ISREG(st.st_mode);
     return true;
 }
 

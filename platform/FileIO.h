@@ -19,25 +19,18 @@ long ioWrite(int fd, const void* buf, size_t n);
 // they could not all be written, some of them perhaps.
 bool ioWriteAt(int fd, const void* buf, size_t n, long offset);
 
-// Opens (creating when absent) a file for reading and writing.
+// open() of a regular file only, close-on-exec (the flags are open()'s; a
+// file that O_CREAT makes gets NEW_FILE_MODE). Anything else at the path (a
+// folder, a FIFO, a device) is refused without waiting on it: -1 with errno
+// EISDIR for a folder, EINVAL for the rest.
+int openRegularFile(const char* path, int flags);
+// Opens (creating when absent) a regular file for reading and writing.
+// Anything else is refused (openRegularFile).
 int ioOpen(const char* path, bool truncate);
-// Holds a folder open, so that files can be named in it whatever the
-// process's working folder or root becomes (the *At calls below); -1 (errno
-// set) when it cannot be opened. ioClose gives it up.
-int ioOpenFolder(const std::string& folder);
-// ioOpen of a file named in a folder held open (AT_FDCWD: the working
-// folder).
-int ioOpenAt(int folder, const std::string& name, bool truncate);
 // Creates a new file for reading and writing in the folder, named the prefix
 // and a number that no file there has yet: never an existing file. Its path
 // goes to *path; -1 (errno set) when none can be made.
 int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path);
-// The same in a folder held open; the new file's name goes to *name.
-int ioCreateUniqueAt(int folder, const std::string& prefix, std::string* name);
-// Renames a file of a folder held open within it, over a file of the new
-// name; removes a file of it. False (errno set) on failure.
-bool ioRenameAt(int folder, const std::string& from, const std::string& to);
-bool ioRemoveAt(int folder, const std::string& name);
 // Removes the files of the folder that ioCreateUnique made with that prefix
 // for a process that no longer runs (one killed before it renamed or
 // removed its file); the files of a running process, this one's included,
@@ -50,9 +43,9 @@ int ioClose(int fd);
 // the process does not keep it). False when it is held elsewhere or cannot
 // be taken.
 bool ioHold(int fd);
-// True when an existing file is held (ioHold) by an open of it.
+// True when an existing regular file is held (ioHold) by an open of it;
+// false for anything else at the path, which is never waited on.
 bool isHeld(const char* path);
-bool isHeldAt(int folder, const std::string& name);
 // lseek to an absolute offset; false on failure.
 bool ioSeek(int fd, long offset);
 // fsync; false on failure.
@@ -83,10 +76,10 @@ struct FileStamp {
 };
 // The stamp of the open file; false (errno set) when it cannot be had.
 bool ioStamp(int fd, FileStamp* out);
-// The stamp of the file that the name in a folder held open names now (its
-// links followed); false (errno set, ENOENT when there is none) when it
-// cannot be had.
-bool stampAt(int folder, const std::string& name, FileStamp* out);
+// The stamp of the file that the path names now (its links followed), and
+// in *regular whether it is a regular file; false (errno set, ENOENT or
+// ENOTDIR when there is none) when it cannot be had.
+bool ioStampPath(const std::string& path, FileStamp* out, bool* regular = nullptr);
 // Reads size bytes from the start of the file into *out; false (errno set,
 // EIO for a file that ends early) when they cannot all be read.
 bool ioReadWhole(int fd, long size, std::string* out);

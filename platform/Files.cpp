@@ -1,7 +1,10 @@
 #include "platform/Files.h"
 
+#include "platform/FileIO.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -195,13 +198,31 @@ bool isDir(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isReadOnlyFile(const std::string& path) { return isReadOnlyFileAt(AT_FDCWD, path); }
-
-bool isReadOnlyFileAt(int folder, const std::string& name) {
+bool isReadOnlyFile(const std::string& path) {
     struct stat st;
-    if (::fstatat(folder, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode))
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::faccessat(folder, name.c_str(), W_OK, 0) != 0;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+bool isOtherThanFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::string absolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf))
+        return std::string();
+    std::string rest = path;
+    while (rest.compare(0, 2, "./") == 0)
+        rest.erase(0, 2);
+    std::string folder = buf;
+    if (rest.empty() || rest == ".")
+        return folder;
+    return folder == "/" ? "/" + rest : folder + "/" + rest;
 }
 
 std::string privateCopy(const std::string& path, std::string* error) {
@@ -210,7 +231,7 @@ std::string privateCopy(const std::string& path, std::string* error) {
             *error = why + ": " + std::strerror(errno);
         return std::string();
     };
-    const int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = openRegularFile(path.c_str(), O_RDONLY);
     if (in < 0)
         return fail("it cannot be read");
     const char* tmp = std::getenv("TMPDIR");

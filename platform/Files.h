@@ -56,8 +56,14 @@ bool isDir(const std::string& path);
 // True when the path names an existing file marked read-only: no write
 // permission bit is set, or the user may not write it.
 bool isReadOnlyFile(const std::string& path);
-// The same for a file named in a folder held open (ioOpenFolder).
-bool isReadOnlyFileAt(int folder, const std::string& name);
+// True when something that is not a regular file (a folder, a FIFO, a
+// device) stands at the path, its links followed.
+bool isOtherThanFile(const std::string& path);
+
+// The path made absolute from the current folder ("./" parts in front
+// dropped; nothing else is changed, no link followed); empty when the
+// current folder cannot be named.
+std::string absolutePath(const std::string& path);
 
 // A copy of the file's bytes in a new file of the temporary folder ($TMPDIR,
 // else /tmp) that only this program knows; its path, or empty (with the

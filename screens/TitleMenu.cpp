@@ -314,6 +314,10 @@ bool TitleMenu_C::copyTemplate(const std::string& target) {
         showMessage("The new quest could not be created!  " + why + ".", STATE_NAME);
         return false;
     };
+    // Nor a FIFO, a device or a folder put in the quest's place: it is
+    // neither replaced nor opened.
+    if (vell::isOtherThanFile(target))
+        return fail("something that is not a file stands in the quest's place, and stays as it is");
     // The rename below would replace a quest that its owner marked
     // read-only, and leave a writable one in its place.
     if (vell::isReadOnlyFile(target))

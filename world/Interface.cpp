@@ -257,6 +257,10 @@ bool Interface_C::loadQuest(const char* path)
     };
     std::string error;
     questPath_ = path ? path : "";
+    // A FIFO or a device is never opened, nor read (which could wait for
+    // good), nor written.
+    if (vell::isOtherThanFile(questPath_))
+        return fail("it is not a regular file");
     // A read-only quest is played from a copy that no one else sees (gone
     // with the archive): the stores of play never reach its file.
     readOnly_ = vell::isReadOnlyFile(questPath_);
@@ -415,19 +419,28 @@ bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
 {
     using Check = ArchiveFile_C::FileCheck;
     const Check check = saveFile->checkFile();
+    const size_t slash = questPath_.rfind('/');
+    const std::string name = slash == std::string::npos ? questPath_ : questPath_.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".") : questPath_.substr(0, slash);
     switch (check) {
     case Check::Ours:
         return true;
-    case Check::Changed:
-        // The game's records of the hall, the maps and the shops were in
-        // that file: the quest as a whole is nowhere any more.
-        saveError_ = "the quest's file was changed by another program since the game last wrote it, and nothing "
-                     "was written into it; the quest cannot be stored anew, for the adventurers of the hall, the "
-                     "maps and the shops that the game kept in that file are gone";
-        return false;
     case Check::Unknown:
         saveError_ = "whether the quest's file is still its own cannot be told (" + saveFile->errorText() + ")";
         return false;
+    case Check::NoFolder:
+        saveError_ = "the quest's folder " + folder + " was moved or removed by another program since the game "
+                     "last wrote the quest, and nothing was written; once a folder of that name is back, Save "
+                     "offers to store the quest anew in it";
+        return false;
+    case Check::NotAFile:
+        saveError_ = "something that is not a file stands in the place of the quest's file " + name +
+                     ", and nothing was written; the game stores nothing in its place";
+        return false;
+    case Check::Changed:
+        saveError_ = "the quest's file was changed by another program since the game last wrote it, and nothing "
+                     "was written into it";
+        break;
     case Check::Replaced:
         saveError_ = "another program put another file in the place of the quest's file since the game last "
                      "wrote it, and nothing was written into either";
@@ -437,14 +450,16 @@ bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
                      "and nothing was written into it";
         break;
     }
-    const size_t slash = questPath_.rfind('/');
-    const std::string name = slash == std::string::npos ? questPath_ : questPath_.substr(slash + 1);
+    if (!saveFile->knowsItsBytes()) {
+        saveError_ += "; the quest cannot be stored anew, for what the game last wrote into its file is not known "
+                      "(a write into it failed, and it could not be read back)";
+        return false;
+    }
     bool yes = anew == StoreAnew::Yes;
     if (anew == StoreAnew::Ask && canShowBox()) {
         *told = true;
         yes = askPlayer("#4The game could not be saved!#0 (" + saveError_ + ".)  Store the whole quest anew as " +
-                        name + (check == Check::Replaced ? ", in place of the file there now, which is then lost?"
-                                                         : "?"));
+                        name + (check == Check::Gone ? "?" : ", in place of the file there now, which is then lost?"));
     }
     if (!yes)
         return false;

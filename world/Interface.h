@@ -81,12 +81,13 @@ public:
     // failed write left refusing changes is recovered first, with all it
     // held. A failure, or a quest whose file is read-only, is shown to the
     // player with its reason (and on the error stream) and gives false.
-    // Nothing is written into a quest's file that another program changed
-    // since the game last wrote it (the player is told so); when another
-    // file took its place, or it was moved or removed, the quest can be
-    // stored anew under its name (anew: the player is asked, and without a
-    // window the answer is no; or the answer is given), in place of the
-    // file there, with everything the archive held.
+    // Nothing is written into a quest's file that another program changed,
+    // moved or replaced since the game last wrote it (the player is told
+    // so); the quest can then be stored anew at its path (anew: the player
+    // is asked, and without a window the answer is no; or the answer is
+    // given), in place of the file there, with everything the archive held.
+    // Where the folder of that path is gone, or something that is not a
+    // file stands there, nothing is offered.
     enum class StoreAnew { Ask, Yes, No };
     bool save(StoreAnew anew = StoreAnew::Ask);
     void fini();

@@ -1,16 +1,20 @@
 // The save archive's file changed from outside while the archive has it
 // open: a copy written over it, a byte of it changed (its modification time
 // put back or not), another file renamed into its place, the file moved
-// away or removed. No change of the archive writes into a file that is no
-// longer its own, whatever the change; the file put there stays as it was
-// put, byte for byte, and the archive says why. A file that is still as the
-// archive left it (only its place was taken) can be stored anew at its
-// path, with all the archive held. What changes no byte of the file (a
-// touch, its own bytes copied over it) leaves it the archive's.
+// away or removed, something that is not a file put in its place. No change
+// of the archive writes into a file that is not its own, whatever the
+// change; the file put there stays as it was put, byte for byte, and the
+// archive says why. The archive reads its own records all the while, never
+// the other program's. The quest can be stored anew at its path from what
+// the archive last left in its file, with all the archive held. What leaves
+// the file with the archive's own bytes (a touch, its own bytes copied over
+// it, even after a look that caught the copy half-way) leaves it the
+// archive's.
 #include "ArchiveTestUtil.h"
 
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "support/FifoWait.h"
 
 #include <gtest/gtest.h>
 
@@ -200,9 +204,9 @@ std::vector<Change> changes() {
 
 // Whatever another program did to the file, no change of the archive writes
 // a byte into the file at its path nor (when only its place was taken) into
-// its own file; each says why it failed. The file the archive left is read
-// on as long as it is as left; one changed is not read from again, even
-// once its old bytes are back.
+// its own file; each says why it failed. The archive's records are read as
+// it left them, whatever the file holds. A file changed where it stands is
+// the archive's again once its own bytes are back.
 TEST_F(ArchiveOutsideChangeTest, NoChangeWritesIntoAFileChangedFromOutside) {
     for (const OutsideChange& outside : outsideChanges()) {
         for (const Change& change : changes()) {
@@ -224,22 +228,50 @@ TEST_F(ArchiveOutsideChangeTest, NoChangeWritesIntoAFileChangedFromOutside) {
             } else {
                 EXPECT_NE(::access(path.c_str(), F_OK), 0) << "a file was made at the path";
             }
+            EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "a knight");
+            EXPECT_EQ(loadBytes(*a->openDir("map"), "town"), "seen");
             if (outside.found == Check::Changed) {
-                EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "<none>");
-                // Its old bytes back do not make it the archive's again.
                 writeFile(path, left);
-                EXPECT_EQ(a->checkFile(), Check::Changed);
-                EXPECT_FALSE(a->store(BytesRec_C("top", "y")));
-                EXPECT_TRUE(readFile(path) == left);
-            } else {
-                EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "a knight");
-                EXPECT_EQ(loadBytes(*a->openDir("map"), "town"), "seen");
-                if (::access((path + ".moved").c_str(), F_OK) == 0) {
-                    EXPECT_TRUE(readFile(path + ".moved") == left) << "the archive's own file was written";
-                }
+                EXPECT_EQ(a->checkFile(), Check::Ours) << a->errorText();
+                EXPECT_TRUE(a->store(BytesRec_C("top", "y"))) << a->errorText();
+                EXPECT_FALSE(readFile(path) == left) << "the store wrote nothing";
+            } else if (::access((path + ".moved").c_str(), F_OK) == 0) {
+                EXPECT_TRUE(readFile(path + ".moved") == left) << "the archive's own file was written";
             }
         }
     }
+}
+
+// An older copy of the quest put over its file (a backup copied back):
+// nothing is written into it, however often a save is tried; stored anew,
+// the file holds the quest as the archive has it, whole (the adventurers
+// of the hall and the maps), and a reopen loads it.
+TEST_F(ArchiveOutsideChangeTest, AnOlderCopyIsNeverWrittenIntoAndTheQuestStoredAnewOverItIsWhole) {
+    auto a = inPlay(true);
+    ASSERT_TRUE(a);
+    const std::string older = readFile(path);
+    ASSERT_TRUE(a->commit());
+    ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")) && a->commit());
+    writeFile(path, older);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a->checkFile(), Check::Changed);
+        EXPECT_FALSE(a->openDir("hall")->store(BytesRec_C("Tamsin", "a herbalist")));
+        EXPECT_FALSE(a->commit());
+        EXPECT_TRUE(readFile(path) == older) << "the older copy was written";
+    }
+    ASSERT_TRUE(a->storeAnew()) << a->errorText();
+    EXPECT_EQ(a->checkFile(), Check::Ours);
+    EXPECT_TRUE(vell::isHeld(path.c_str()));
+    ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Tamsin", "a herbalist")) && a->commit()) << a->errorText();
+    a.reset();
+    auto again = reopen(path);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->hasChanges());
+    DirHandle_C hall = again->openDir("hall");
+    EXPECT_EQ(loadBytes(*hall, "Bran"), "a knight");
+    EXPECT_EQ(loadBytes(*hall, "Ysolde"), "a novice");
+    EXPECT_EQ(loadBytes(*hall, "Tamsin"), "a herbalist");
+    EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
 }
 
 // The file is put back in its place (renamed back): it is the archive's
@@ -259,23 +291,41 @@ TEST_F(ArchiveOutsideChangeTest, AFileMovedBackIsTheArchivesAgain) {
     EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
 }
 
-// What another program does to the file without changing a byte of it
-// (its times moved, its own bytes written over it, its mode set again):
-// the file is still the archive's. Its records are read, and the next
-// store and commit write into it.
+// What another program does to the file that leaves it with its own bytes
+// (its times moved, its own bytes written over it, its mode set again): the
+// file is still the archive's. Its records are read, and the next store and
+// commit write into it. So it is when a look fell while its own bytes were
+// being copied back (a copy cuts the file to nothing first): what that
+// look found holds nothing against the file once the copy is done.
 TEST_F(ArchiveOutsideChangeTest, WhatChangesNoByteLeavesTheFileTheArchives) {
+    using Act = std::function<void(const std::string& path, const std::string& left, ArchiveFile_C& a)>;
     const struct {
         const char* name;
-        std::function<void(const std::string& path, const std::string& left)> make;
+        Act make;
     } acts[] = {
-        {"touched", [](const std::string& p, const std::string&) { ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), nullptr, 0), 0); }},
+        {"touched",
+         [](const std::string& p, const std::string&, ArchiveFile_C&) {
+             ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), nullptr, 0), 0);
+         }},
         {"its times set back to long ago",
-         [](const std::string& p, const std::string&) {
+         [](const std::string& p, const std::string&, ArchiveFile_C&) {
              const timespec old[2] = {{946684800, 0}, {946684800, 0}};
              ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), old, 0), 0);
          }},
-        {"its own bytes copied over it", [](const std::string& p, const std::string& left) { writeFile(p, left); }},
-        {"its mode set again", [](const std::string& p, const std::string&) { ASSERT_EQ(::chmod(p.c_str(), 0644), 0); }},
+        {"its own bytes copied over it",
+         [](const std::string& p, const std::string& left, ArchiveFile_C&) { writeFile(p, left); }},
+        {"its own bytes copied over it, looked at when cut to nothing and half-written",
+         [](const std::string& p, const std::string& left, ArchiveFile_C& a) {
+             ASSERT_EQ(::truncate(p.c_str(), 0), 0);
+             EXPECT_EQ(a.checkFile(), Check::Changed);
+             EXPECT_FALSE(a.commit());
+             EXPECT_EQ(readFile(p), "") << "the file being copied was written";
+             writeFile(p, left.substr(0, left.size() / 2));
+             EXPECT_EQ(a.checkFile(), Check::Changed);
+             writeFile(p, left);
+         }},
+        {"its mode set again",
+         [](const std::string& p, const std::string&, ArchiveFile_C&) { ASSERT_EQ(::chmod(p.c_str(), 0644), 0); }},
     };
     for (const auto& act : acts) {
         SCOPED_TRACE(act.name);
@@ -286,7 +336,7 @@ TEST_F(ArchiveOutsideChangeTest, WhatChangesNoByteLeavesTheFileTheArchives) {
         waitForTheClockPast(path);
         ASSERT_FALSE(HasFatalFailure());
         const timespec before = changeTime(path);
-        act.make(path, left);
+        act.make(path, left, *a);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(before < changeTime(path)) << "the file's stamp did not move";
         ASSERT_TRUE(readFile(path) == left);
@@ -306,8 +356,8 @@ TEST_F(ArchiveOutsideChangeTest, WhatChangesNoByteLeavesTheFileTheArchives) {
 }
 
 // A byte of a record written from outside, the file's size and modification
-// time as they were: the record is not read (nor anything else of the
-// file), and nothing is written into the file.
+// time as they were: the record read is the archive's own, not the byte put
+// there, and nothing is written into the file.
 TEST_F(ArchiveOutsideChangeTest, ARecordWrittenWithItsTimePutBackIsNotRead) {
     auto a = inPlay();
     ASSERT_TRUE(a);
@@ -317,10 +367,9 @@ TEST_F(ArchiveOutsideChangeTest, ARecordWrittenWithItsTimePutBackIsNotRead) {
     ASSERT_FALSE(HasFatalFailure());
     const std::string put = readFile(path);
 
-    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "<none>");
-    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
-    EXPECT_EQ(loadBytes(*a->openDir("map"), "town"), "<none>");
+    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Bran"), "a knight");
     EXPECT_EQ(a->checkFile(), Check::Changed);
+    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
     EXPECT_FALSE(a->commit());
     EXPECT_TRUE(readFile(path) == put) << "the file was written";
 }
@@ -351,13 +400,11 @@ TEST_F(ArchiveOutsideChangeTest, WhatAFailedWriteLeftIsTheArchivesOwn) {
 
 // Stored anew: the file at the path opens to what the archive held (the
 // change since the commit included, and a rollback still gives the
-// commit), the file that was put there is gone, and the archive takes
-// changes again, into its new file, held as the old one was. A file moved
-// away stays as the archive left it.
-TEST_F(ArchiveOutsideChangeTest, StoredAnewInPlaceOfAFileThatTookItsPlace) {
+// commit), the file that was put there (or the file changed where it
+// stood) is gone, and the archive takes changes again, into its new file,
+// held as the old one was. A file moved away stays as the archive left it.
+TEST_F(ArchiveOutsideChangeTest, StoredAnewInPlaceOfWhatIsAtItsPath) {
     for (const OutsideChange& outside : outsideChanges()) {
-        if (outside.found == Check::Changed)
-            continue;
         SCOPED_TRACE(outside.name);
         TearDown();
         auto a = inPlay(true);
@@ -388,10 +435,10 @@ TEST_F(ArchiveOutsideChangeTest, StoredAnewInPlaceOfAFileThatTookItsPlace) {
     }
 }
 
-// Never stored anew: over a file that another game holds, nor from a file
-// that was itself changed (what it held is gone). Nothing at the path
-// changes.
-TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromAChangedOne) {
+// Never stored anew over a file that another game holds, nor from bytes
+// the archive does not know (a write failed and what it left could not be
+// read back): nothing at the path changes, and the archive says why.
+TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromBytesItDoesNotKnow) {
     {
         auto a = inPlay();
         ASSERT_TRUE(a);
@@ -406,10 +453,39 @@ TEST_F(ArchiveOutsideChangeTest, NotStoredAnewOverAHeldFileNorFromAChangedOne) {
     TearDown();
     auto a = inPlay();
     ASSERT_TRUE(a);
-    writeFile(path, other);
+    vell::setWriteHook([](int, size_t) -> long { return -1; });
+    vell::setReadHook([](int, size_t) -> long { return -1; });
+    EXPECT_FALSE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")));
+    vell::setWriteHook(nullptr);
+    vell::setReadHook(nullptr);
+    EXPECT_FALSE(a->knowsItsBytes());
+    putInPlace(other);
     EXPECT_FALSE(a->storeAnew());
-    EXPECT_EQ(a->errorText(), "its file was changed since the archive last wrote it");
+    EXPECT_NE(a->errorText().find("is not known"), std::string::npos) << a->errorText();
     EXPECT_TRUE(readFile(path) == other);
+}
+
+// Something that is not a file put in the quest's place (a FIFO): nothing
+// waits on it, nothing is written there and it is not stored anew over; an
+// archive is not opened on it.
+TEST_F(ArchiveOutsideChangeTest, NothingInItsPlaceThatIsNotAFileIsWaitedOn) {
+    auto a = inPlay(true);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    fifowait::makeFifo(path);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(a->checkFile(), Check::NotAFile);
+    EXPECT_EQ(a->errorText(), "something that is not a file stands in its file's place");
+    EXPECT_FALSE(fifowait::withoutWaitingOn(path, [&] { return a->commit(); }));
+    EXPECT_FALSE(fifowait::withoutWaitingOn(path, [&] { return a->storeAnew(); }));
+    EXPECT_EQ(a->errorText(), "something that is not a file stands in its file's place");
+    EXPECT_FALSE(fifowait::withoutWaitingOn(path, [&] { return vell::isHeld(path.c_str()); }));
+    std::string err;
+    EXPECT_FALSE(fifowait::withoutWaitingOn(path, [&] { return ArchiveFile_C::open(path, false, &err, true) != nullptr; }));
+    EXPECT_NE(err.find("it is not a regular file"), std::string::npos) << err;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
 }
 
 // The file's place is looked at again right before each header's write,

@@ -54,17 +54,14 @@ bool contains(const std::vector<int>& fds, int fd) {
 TEST(ChildInheritanceTest, WhatTheFileLayerOpensStaysOutOfStartedPrograms) {
     const std::string path = tempPath("opened");
     writeFile(path, "bytes");
-    std::string unique, uniqueAt;
+    std::string unique;
     FILE* file = vell::openFile(path, "rb");
     ASSERT_TRUE(file);
-    const int folder = vell::ioOpenFolder(tempPath(""));
     const std::vector<std::pair<const char*, int>> opened = {
         {"ioOpen", vell::ioOpen(path.c_str(), false)},
         {"ioCreateUnique", vell::ioCreateUnique(tempPath(""), "unique", &unique)},
         {"openFile", ::fileno(file)},
-        {"ioOpenFolder", folder},
-        {"ioOpenAt", vell::ioOpenAt(folder, "opened", false)},
-        {"ioCreateUniqueAt", vell::ioCreateUniqueAt(folder, "unique", &uniqueAt)},
+        {"openRegularFile", vell::openRegularFile(path.c_str(), O_RDONLY)},
     };
     std::vector<int> fds;
     for (const auto& [how, fd] : opened) {
@@ -79,7 +76,6 @@ TEST(ChildInheritanceTest, WhatTheFileLayerOpensStaysOutOfStartedPrograms) {
         if (i != 2)
             vell::ioClose(opened[i].second);
     std::remove(unique.c_str());
-    std::remove(tempPath(uniqueAt).c_str());
 }
 
 // Descriptors opened as a library opens them (plain open and pipe, no

@@ -1,9 +1,10 @@
 // Whole-program runs of a quest whose file another program changes while
-// it is played: a backup copied back over it, or another file renamed into
-// its place (as editors and sync tools replace files). The save that
-// follows writes nothing into the file put there and tells the player why;
-// when the file was replaced, the player may store the quest anew in its
-// place. A file only touched (a backup tool, `touch`) is not changed: the
+// it is played: a backup copied back over it, another file renamed into
+// its place (as editors and sync tools replace files), its folder moved or
+// removed and made again. The save that follows writes nothing into the
+// file put there (nor into a folder moved away) and tells the player why;
+// the player may store the quest anew at its path, where the next Load
+// looks. A file only touched (a backup tool, `touch`) is not changed: the
 // save writes it as any other.
 #include "RunGame.h"
 
@@ -51,19 +52,13 @@ protected:
         save(shot, onStreet, "on the street");
     }
 
-    // A new quest AB1, saved on the street. Then `change` (a shell command,
-    // run in the game folder) changes its file, the party takes a step and
-    // the player saves: the game tells why it could not (kept in `shot`).
-    // The file as the change left it in *put.
-    void saveAfter(const std::string& change, Shot& shot, std::string* put)
+    // From the quest saved on the street, `change` (a shell command, run in
+    // the game folder) changes its file or folder, the party takes a step
+    // and the player saves: the game tells why it could not (kept in
+    // `shot`).
+    void changeStepAndSave(const std::string& change, Shot& shot)
     {
-        newQuestSavedOnStreet(shot);
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(savedWorld(quest()).ok) << "the quest was not saved";
-
         ASSERT_EQ(shell("cd '" + dir_ + "' && " + change), 0) << change;
-        *put = readFile(quest());
-        ASSERT_TRUE(*put == questTemplate());
         pressAllUntilChanged(shot, {"Right", "Up"}, "a step after the file was changed");
         ASSERT_FALSE(HasFatalFailure());
         const Shot played = shot;
@@ -72,6 +67,49 @@ protected:
         ASSERT_TRUE(waitSettled(toldOnStreet, 40, shot)) << "the failed save was not shown; game said:\n"
                                                          << gameErrors();
         keepShot(shot, "told");
+    }
+
+    // A new quest AB1, saved on the street; then changeStepAndSave with a
+    // change that leaves the template in the quest file's place (*put).
+    void saveAfter(const std::string& change, Shot& shot, std::string* put)
+    {
+        newQuestSavedOnStreet(shot);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(savedWorld(quest()).ok) << "the quest was not saved";
+        changeStepAndSave(change, shot);
+        ASSERT_FALSE(HasFatalFailure());
+        *put = readFile(quest());
+        ASSERT_TRUE(*put == questTemplate());
+    }
+
+    // A new quest AB1, saved on the street (its file then in *before); then
+    // changeStepAndSave with `change`, and yes to storing the quest anew:
+    // back on the street.
+    void storedAnewAfter(const std::string& change, Shot& shot, std::string* before)
+    {
+        guardSeconds_ = 2 * kGuardSeconds;
+        newQuestSavedOnStreet(shot);
+        ASSERT_FALSE(HasFatalFailure());
+        *before = readFile(quest());
+        changeStepAndSave(change, shot);
+        ASSERT_FALSE(HasFatalFailure());
+        keys("y");
+        ASSERT_TRUE(waitSettled(onStreet, 40, shot)) << "no street after yes; game said:\n" << gameErrors();
+    }
+
+    // The quest saved after the step, with its whole party, as a new start
+    // loads it; then the game quits.
+    void storedWithTheStep(Shot& shot)
+    {
+        const SavedQuest saved = savedQuest(quest(), dir_);
+        ASSERT_TRUE(saved.world.ok) << "AB1 holds no world";
+        EXPECT_EQ(describe(saved.world), "maps/renibister.cfg (14, 23) facing 180");
+        EXPECT_EQ(namesOf(saved.party), (std::vector<std::string>{"Bran", "Ysolde", "Tamsin", "Corvin", "Liesel"}));
+        EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+        masterITL.clear();
+        load(shot, onStreet, "the quest stored anew");
+        ASSERT_FALSE(HasFatalFailure());
+        quit();
     }
 
     // The same with the template renamed into the quest file's place, and
@@ -92,8 +130,9 @@ protected:
 
 // The player saves quest AB1; from a shell the template is copied over its
 // file (a backup copied back, a sync tool); a step; Save. The game says that
-// another program changed the file, and writes nothing into it: the file is
-// the template, byte for byte, when the game has ended.
+// another program changed the file, writes nothing into it and asks whether
+// to store the quest anew: no leaves the file the template, byte for byte,
+// when the game has ended.
 TEST_F(QuestFileChangedTest, ACopyWrittenOverTheQuestStaysAsItWasPut)
 {
     guardSeconds_ = 2 * kGuardSeconds;
@@ -101,7 +140,7 @@ TEST_F(QuestFileChangedTest, ACopyWrittenOverTheQuestStaysAsItWasPut)
     std::string put;
     saveAfter("cp data/savegame.dat savegame/AB1", shot, &put);
     ASSERT_FALSE(HasFatalFailure());
-    keys("space");
+    keys("n");
     ASSERT_TRUE(waitSettled(onStreet, 20, shot)) << gameErrors();
     quit();
     ASSERT_FALSE(HasFatalFailure());
@@ -143,6 +182,53 @@ TEST_F(QuestFileChangedTest, TheQuestIsStoredAnewInItsPlaceWhenThePlayerSaysYes)
     EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
     EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
     masterITL.clear();
+}
+
+// The player saves quest AB1; from a shell the save folder is moved away
+// and a new one made, with a copy of the quest's file (a folder restored
+// from a backup); a step; Save. The game says that another file took the
+// quest file's place and asks; yes stores the quest, with the step, in the
+// new folder, where the next Load looks, and the moved folder keeps what it
+// held.
+TEST_F(QuestFileChangedTest, AFolderRestoredFromABackupTakesTheSaveWhenThePlayerSaysYes)
+{
+    Shot shot;
+    std::string before;
+    storedAnewAfter("mv savegame savegame.bak && mkdir savegame && cp savegame.bak/AB1 savegame/AB1", shot, &before);
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    EXPECT_TRUE(readFile(dir_ + "/savegame.bak/AB1") == before) << "the save landed in the moved folder";
+    storedWithTheStep(shot);
+}
+
+// The player saves quest AB1; from a shell the save folder is removed and
+// made again; a step; Save. The game says that the quest's file was moved
+// or removed and asks; yes stores the quest, with the step, at its path,
+// and the next save (after a turn) goes there as ever.
+TEST_F(QuestFileChangedTest, AFolderRemovedAndMadeAgainTakesTheSaveWhenThePlayerSaysYes)
+{
+    Shot shot;
+    std::string before;
+    storedAnewAfter("rm -rf savegame && mkdir savegame", shot, &before);
+    ASSERT_FALSE(HasFatalFailure());
+    pressAllUntilChanged(shot, {"Right"}, "a turn after the quest was stored anew");
+    ASSERT_FALSE(HasFatalFailure());
+    save(shot, onStreet, "once more");
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gameErrors().find("ERROR"), std::string::npos) << gameErrors();
+    const SavedQuest saved = savedQuest(quest(), dir_);
+    ASSERT_TRUE(saved.world.ok) << "AB1 holds no world";
+    const std::string at = describe(saved.world);
+    EXPECT_EQ(at.rfind("maps/renibister.cfg (14, 23) facing ", 0), 0u) << at << ": the step was lost";
+    EXPECT_NE(at, "maps/renibister.cfg (14, 23) facing 180") << "the later save was lost";
+    masterITL.clear();
+    load(shot, onStreet, "the quest stored anew");
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
 }
 
 // The player saves quest AB1; from a shell its file is touched; a step;

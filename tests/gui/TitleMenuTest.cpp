@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/FifoWait.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -489,6 +490,19 @@ TEST_F(TitleMenuTest, NewQuestThatCannotBeMadeSaysWhy) {
     ASSERT_EQ(::stat("savegame/KEPT", &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     EXPECT_FALSE(exists("savegame/KEPT.new"));
+
+    // A FIFO under the quest's name: neither waited on nor replaced.
+    fifowait::makeFifo("savegame/PIPE");
+    {
+        fifowait::WaitGuard guard("savegame/PIPE");
+        scriptKeys({SDLKey('n'), SDLKey('p'), SDLKey('i'), SDLKey('p'), SDLKey('e'), SDLK_RETURN, SDLKey('y'),
+                    SDLK_SPACE, SDLK_ESCAPE, SDLKey('q'), SDLKey('y')});
+        EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
+    }
+    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  Something that is not a file stands in the "
+                                 "quest's place, and stays as it is.");
+    ASSERT_EQ(::stat("savegame/PIPE", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
     // Without the template: the reason is on the screen as well.
     std::remove("data/savegame.dat");

@@ -5,6 +5,7 @@
 // record that could not be stored during play is stored by the next save.
 #include "WorldTestUtil.h"
 
+#include "support/FifoWait.h"
 #include "support/TestFiles.h"
 #include "core/ArchiveFile.h"
 #include "core/TagList.h"
@@ -231,6 +232,24 @@ TEST_F(QuestLoadTest, AReadOnlyQuestIsNeverWritten)
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+// Something that is not a file under the quest's name (a FIFO, writable or
+// marked read-only): the load is refused with the reason, without waiting
+// on it, and it stays as it is.
+TEST_F(QuestLoadTest, AQuestThatIsNotAFileIsRefusedWithoutWaiting)
+{
+    for (const mode_t mode : {0644u, 0444u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        ASSERT_EQ(::mkfifo(path.c_str(), mode), 0);
+        EXPECT_FALSE(fifowait::withoutWaitingOn(path, [this] { return iface.load(path.c_str()); }));
+        EXPECT_EQ(iface.lastLoadError(), "it is not a regular file");
+        EXPECT_EQ(saveFile, nullptr);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
 }
 
 // A record whose store failed during play (a shop's stock when the disk was

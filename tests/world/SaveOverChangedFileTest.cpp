@@ -1,11 +1,12 @@
 // Saving a quest whose file another program changed while it was played:
 // nothing is written into the file put there, by the save nor by what play
-// stores, and the save says why. When another file took the quest file's
-// place (or it was moved or removed), the quest may be stored anew under
-// its name, whole: its world, its party, what play stored and what waited
-// for the save.
+// stores, and the save says why. The quest may be stored anew at its path,
+// whole: its world, its party, what play stored and what waited for the
+// save; not where its folder is gone, nor over something that is not a
+// file, which nothing waits on.
 #include "WorldTestUtil.h"
 
+#include "support/FifoWait.h"
 #include "support/TestFiles.h"
 #include "app/GameEvents.h"
 #include "core/ArchiveFile.h"
@@ -33,12 +34,16 @@ namespace {
 
 struct SaveOverChangedFileTest : ::testing::Test {
     InFolder folder{VELL_GAME_DIR};
-    std::string path = std::string(::testing::TempDir()) + "vell_changed_" + std::to_string(::getpid()) + ".sav";
+    // The quest in a folder of its own.
+    std::string questFolder = std::string(::testing::TempDir()) + "vell_changed_" + std::to_string(::getpid());
+    std::string path = questFolder + "/quest.sav";
     std::string tmpl;
 
     void SetUp() override
     {
         ASSERT_TRUE(folder.ok());
+        std::filesystem::remove_all(questFolder);
+        ASSERT_TRUE(std::filesystem::create_directories(questFolder));
         registerWorldTypes();
         registerRulesTypes();
         registerGameEvents();
@@ -52,14 +57,15 @@ struct SaveOverChangedFileTest : ::testing::Test {
         iface.fini();
         testing::internal::GetCapturedStderr();
         clearEventMakers();
-        std::remove(path.c_str());
-        std::remove((path + ".put").c_str());
+        std::filesystem::remove_all(questFolder);
     }
 
     // A quest saved once and played on: a record stored during play, one
     // waiting for the save, and time passed. The clock it then shows.
     uint32_t playedOn()
     {
+        std::filesystem::remove_all(questFolder);
+        EXPECT_TRUE(std::filesystem::create_directories(questFolder));
         writeFile(path, tmpl);
         EXPECT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
         EXPECT_TRUE(iface.save()) << iface.lastSaveError();
@@ -81,7 +87,7 @@ struct OutsideChange {
 
 const OutsideChange kChanges[] = {
     {"the template copied over it", [](const std::string& p, const std::string& b) { writeFile(p, b); },
-     "changed by another program", false},
+     "changed by another program", true},
     {"the template renamed into its place",
      [](const std::string& p, const std::string& b) {
          writeFile(p + ".put", b);
@@ -90,13 +96,25 @@ const OutsideChange kChanges[] = {
      "another program put another file in the place of the quest's file", true},
     {"removed", [](const std::string& p, const std::string&) { ASSERT_EQ(std::remove(p.c_str()), 0); },
      "moved or removed", true},
+    {"its folder removed",
+     [](const std::string& p, const std::string&) {
+         std::filesystem::remove_all(std::filesystem::path(p).parent_path());
+     },
+     "the quest's folder", false},
+    {"a FIFO put in its place",
+     [](const std::string& p, const std::string&) {
+         ASSERT_EQ(std::remove(p.c_str()), 0);
+         fifowait::makeFifo(p);
+     },
+     "something that is not a file stands in the place of the quest's file", false},
 };
 
 // The save and play's own stores write nothing into the file put there
 // (nor make one where there is none), and the save says why; asked
 // without a window the answer is no. Where the quest can be stored anew,
-// the yes stores it whole in the file's place; where the file itself was
-// changed, a yes changes nothing.
+// the yes stores it whole in the file's place; where its folder is gone or
+// something that is not a file stands there, a yes changes nothing and
+// waits on nothing.
 TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredAnew)
 {
     for (const OutsideChange& change : kChanges) {
@@ -104,7 +122,12 @@ TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredA
         const uint32_t ticks = playedOn();
         change.make(path, tmpl);
         ASSERT_FALSE(HasFatalFailure());
-        auto atPath = [this] { return ::access(path.c_str(), F_OK) == 0 ? readFile(path) : std::string("<none>"); };
+        auto atPath = [this] {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0)
+                return std::string("<none>");
+            return S_ISREG(st.st_mode) ? readFile(path) : std::string("<not a file>");
+        };
         const std::string put = atPath();
 
         EXPECT_FALSE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Stray")))) << "play stores there";
@@ -113,7 +136,9 @@ TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredA
             EXPECT_NE(iface.lastSaveError().find(change.reason), std::string::npos) << iface.lastSaveError();
             EXPECT_TRUE(atPath() == put) << "the file put there was written";
         }
-        EXPECT_EQ(iface.save(Interface_C::StoreAnew::Yes), change.storedAnew) << iface.lastSaveError();
+        EXPECT_EQ(fifowait::withoutWaitingOn(path, [] { return iface.save(Interface_C::StoreAnew::Yes); }),
+                  change.storedAnew)
+            << iface.lastSaveError();
         if (!change.storedAnew) {
             EXPECT_TRUE(atPath() == put) << "the file put there was written";
             iface.fini();
