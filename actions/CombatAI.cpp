@@ -2,6 +2,7 @@
 
 #include "rules/Action.h"
 #include "rules/ActionList.h"
+#include "actions/Spells.h"
 #include "actions/Targets.h"
 #include "core/Log.h"
 #include "platform/Random.h"
@@ -31,6 +32,17 @@ constexpr int ATTACK_RANKS = 4;
 constexpr int LAST_FRONT_SLOT = 3;
 
 int32_t iq(const bl3dCharacter* who) { return who->getStatBlock()->getCur(STAT_IQ); }
+
+// The use of a pick by the creature: the narration buffer and the second
+// value (a pointer to the distance, or the group that Monster Advance
+// moves), and a third for the spells that ask for three (Push Foes and Draw
+// Foes, which read neither; Magician's Portal, which reads a square from the
+// second and third values, gets one no map has and fizzles).
+ActionUse_S* useOfPick(bl3dAction* pick, bl3dCharacter* who, void* target, TextBuf_C* text, void* second) {
+    int32_t noSquare = -1;
+    void* context[3] = {text, second, &noSquare};
+    return pick->makeEntry(new bl3dActor(who), target, contextCountFor(pick, 2), context);
+}
 } // namespace
 
 int bl3dCombatAI::randScore(int pct, int32_t stat, int hi, int lo) const {
@@ -127,8 +139,7 @@ int bl3dCombatAI_Generic::enqueueAct(bl3dInitList* list, bl3dMonsterList* group,
         // Monster Advance reads the group that closes in where the others
         // read the distance: the monster's own group.
         void* second = best->actionID() == ACTION_MON_ADV ? static_cast<void*>(group) : &distance;
-        void* context[2] = {text, second};
-        ActionUse_S* use = best->makeEntry(new bl3dActor(m), target, 2, context);
+        ActionUse_S* use = useOfPick(best, m, target, text, second);
         const uint32_t initiative =
             static_cast<uint32_t>(m->getStatBlock()->getCur(STAT_DX)) + static_cast<uint32_t>(vell::gameRand() % 4);
         VELL_LOG(1, "Monster %s(%d) picked skill %s (initiative %d)\n", m->getName(), (int)i, best->name().c_str(),
@@ -171,8 +182,7 @@ int bl3dCombatAI_Generic::enqueuePartySide(bl3dAction** action, ActionUse_S** us
         return 0;
     bl3dAction* best = candidates.next();
     void* target = (best->targetKind() & TARGET_ONE_MEMBER) ? static_cast<void*>(member) : nearest;
-    void* context[2] = {text, &distance};
-    if (ActionUse_S* made = best->makeEntry(new bl3dActor(member), target, 2, context)) {
+    if (ActionUse_S* made = useOfPick(best, member, target, text, &distance)) {
         *action = best;
         *use = made;
     }

@@ -312,7 +312,7 @@ int bl3dGenericCore::sayTargetGone(GenericUse_S& use) const {
     const bl3dCharacter* user = use.actor ? use.actor->getCreature() : nullptr;
     if (!user)
         return -1;
-    use.text->set(user->isPartyMember() ? "#2%s#0 %s, but %s target is gone!\n" : "#4%s#0 %s, but %s target is gone!\n",
+    use.text->set(user->isPartyMember() ? "#2%s#0 %s, but %s target is gone!" : "#4%s#0 %s, but %s target is gone!",
                   user->getName(), phrase_.c_str(), user->pronoun(2));
     return 0;
 }

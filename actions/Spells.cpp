@@ -54,6 +54,12 @@ ActionUse_S* bl3dBuiltinSpell::enqueue(bl3dActor* actor, int targetIndex, int ar
     return enqueueAs(how_, actor, targetIndex, argc, argv);
 }
 
+int contextCountFor(const bl3dAction* act, int given) {
+    if (const auto* spell = dynamic_cast<const bl3dBuiltinSpell*>(act))
+        return std::max(given, bl3dSpell::minimumContext(spell->enqueueVariant()));
+    return given;
+}
+
 // --- effect spells ------------------------------------------------------------------
 
 bl3dEffectSpell::bl3dEffectSpell(const SpellRow_S& row)

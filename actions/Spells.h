@@ -85,6 +85,13 @@ private:
     SpellLayout layout_;
 };
 
+// How many context values to hand a use of the action when the caller has
+// `given` of them: a built-in spell that asks for more (Push Foes and Draw
+// Foes three, the Spell Compiler two, Magician's Portal three) gets as many,
+// so that its use is made at all; any other action `given`. The caller's
+// array holds that many.
+int contextCountFor(const bl3dAction* act, int given);
+
 // Switches world state bits on for a while (actions/WorldMagic.h): each
 // selected bit's end moves later, never earlier, and its family's expiry
 // event is queued only when it moved. Then the light, the perception pane

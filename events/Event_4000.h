@@ -193,8 +193,8 @@ private:
     // one.
     ActionUse_S* makeUse(bl3dAction* act, bl3dPartyChar& m, bool item, void* target, int index, int argc = 0,
                          void** argv = nullptr);
-    // How many context values an order hands its action: 1, 2 for an
-    // item's power on a member or on nobody, more for a spell that needs
+    // How many context values an order hands its action: 2 at an enemy
+    // group and for an item's power, else 1; more for a spell that needs
     // more.
     static int orderContextCount(const bl3dAction* act, bool item, void* target);
     // The current member's order: makeUse of selAct, the target kept; then

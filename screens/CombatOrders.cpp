@@ -32,7 +32,6 @@
 #include "world/PaneText.h"
 #include "world/Interface.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -184,16 +183,15 @@ ActionUse_S* Event_4000_C::makeUse(bl3dAction* act, bl3dPartyChar& m, bool item,
 
 int Event_4000_C::orderContextCount(const bl3dAction* act, bool item, void* target)
 {
-    // An order hands its action the narration buffer alone; an item's power
-    // used on a member or on nobody, the buffer and a distance (0 here).
-    int count = item && !asEnemyGroup(target) ? 2 : 1;
-    // A spell that asks for more values gets them (Push Foes and Draw Foes
-    // three, the Spell Compiler two; none of them reads more than the
-    // buffer): with fewer it would queue nothing, and the member's order
+    // An order at an enemy group hands its action the narration buffer and
+    // the group's distance, so that a skill or spell of shorter range is
+    // refused as out of range; an item's power used on a member or on
+    // nobody, the buffer and a distance of 0; any other order the buffer
+    // alone. A spell that asks for more values gets them (Push Foes and
+    // Draw Foes three, the Spell Compiler two; none of them reads more than
+    // the buffer): with fewer it would queue nothing, and the member's order
     // would come to nothing without a word.
-    if (const auto* spell = dynamic_cast<const bl3dBuiltinSpell*>(act))
-        count = std::max(count, bl3dSpell::minimumContext(spell->enqueueVariant()));
-    return count;
+    return contextCountFor(act, item || asEnemyGroup(target) ? 2 : 1);
 }
 
 void Event_4000_C::queue(bool item, void* target, int index)

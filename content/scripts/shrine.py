@@ -1,6 +1,6 @@
 # A shrine in the mossy hall of the catacombs: once a day it restores spell
-# points, a bard's songs and a little health, and cures poison; the prayer
-# takes five minutes.
+# points, a bard's songs and a little health to the living, and cures
+# poison; the prayer takes five minutes.
 # ShrineDay (a world tag): the day of the last prayer (days counted from 1);
 # on that day the shrine is quiet.
 import eventAPI as api
@@ -31,9 +31,12 @@ def fireEvent(h):
             curePoison(h, i)
         api.tickGame(h, 20)
         for i in range(api.getPartyCount(h)):
-            api.modifySP(h, i, 10)
-            api.modifyBP(h, i, 1)
-            api.modifyHP(h, i, 5)
+            # Health, spell points and songs come back to the living only:
+            # modifyHP leaves the dead as they are and answers whether the
+            # member lives (a joined monster that died has left the party).
+            if api.modifyHP(h, i, 5):
+                api.modifySP(h, i, 10)
+                api.modifyBP(h, i, 1)
         squares.say(h, "Warmth fills you: spell points, songs and health return, and the venom leaves your blood.")
     api.stopSpecAudio(h)
     api.clearPicture(h)

@@ -288,4 +288,68 @@ TEST_F(CombatAITest, ACreatureInThePartyChoosesByRank) {
     action->freeEntry(use);
 }
 
+// Push Foes and Draw Foes ask for three context values: a monster that
+// carries one casts it (at a party member, so it moves the first group, its
+// own) and a creature in the party casts it at the nearest group. A
+// monster's Magician's Portal gets no square to go to and fizzles, even
+// with a visited square at (its distance, 0).
+TEST_F(CombatAITest, APickGetsTheContextValuesItsSpellAsksFor) {
+    constexpr int32_t PUSH_FOES = 0x001b0016, DRAW_FOES = 0x001b0056, PORTAL = 0x00890015;
+    kit->actionEnv.hasMap = true;
+    kit->actionEnv.width = kit->actionEnv.height = 64;
+    kit->actionEnv.visited = {{30, 0}};
+    auto caster = [this](int32_t spell) {
+        MonsterSpec_S s;
+        s.name = "Mage";
+        s.plural = "Mages";
+        s.sp = 100;
+        s.stats[STAT_IQ] = 20;
+        s.actions = {};
+        s.actions2 = {{spell, 9}};
+        return kit->monsterType(s);
+    };
+    struct Case {
+        const char* name;
+        int32_t spell;
+        int from, to;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Push Foes", PUSH_FOES, 30, 90, "#2Mage#0 casts Push Foes at some #4Mages#0, pushing them back!"},
+        {"Draw Foes", DRAW_FOES, 60, 10, "#2Mage#0 casts Draw Foes at some #4Mages#0, drawing them forward!"},
+        {"Magician's Portal", PORTAL, 30, 30, "Mage casts Magician's Portal, but it fizzles!\n"},
+    };
+    // Every roll 800: no cast fizzles by chance ((800 >> 4) % 100 is 50).
+    const std::vector<int> rolls(10, 800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enemyList.clear();
+        bl3dMonsterList* g = kit->addGroup(caster(c.spell), 1, c.from);
+        vell::scriptGameRand(rolls);
+        bl3dInitList list;
+        masterAIList->enqueueAct(&list, g, &text);
+        ASSERT_EQ(list.count(), 1) << "the pick is queued";
+        EXPECT_EQ(list.pop(), 0);
+        EXPECT_EQ(said(), c.says);
+        EXPECT_EQ(enemyList.distanceOf(g), c.to);
+        EXPECT_EQ(kit->actionEnv.partyX, 0) << "the party stays where it is";
+    }
+
+    enemyList.clear();
+    bl3dMonsterList* g = kit->addGroup(type({{ACTION_ATTACK, 5}}, 20), 2, 60);
+    party->removeAt(7);
+    bl3dPartyChar* pet = kit->addJoined(caster(DRAW_FOES));
+    ASSERT_NE(pet, nullptr);
+    bl3dAction* action = nullptr;
+    ActionUse_S* use = nullptr;
+    vell::scriptGameRand(rolls);
+    masterAIList->enqueuePartySide(&action, &use, pet, &text);
+    ASSERT_NE(use, nullptr) << "the creature's pick is made";
+    EXPECT_EQ(action->actionID(), DRAW_FOES);
+    EXPECT_EQ(action->perform(use), 0);
+    action->freeEntry(use);
+    EXPECT_EQ(said(), "#2Mage#0 casts Draw Foes at some #4Orcs#0, drawing them forward!");
+    EXPECT_EQ(enemyList.distanceOf(g), 10);
+}
+
 } // namespace

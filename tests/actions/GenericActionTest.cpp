@@ -138,14 +138,14 @@ TEST_F(GenericActionTest, APartyCastersLinesWordForWord) {
     EXPECT_EQ(said(), "#2Mira#0 casts Fire Dart at an #4Owlbear#0, but it is out of range!\n");
     bl3dMonsterList stray(1, gnoll, 0);
     EXPECT_EQ(castNow(dart, mira, &stray), 0);
-    EXPECT_EQ(said(), "#2Mira#0 casts Fire Dart, but her target is gone!\n");
+    EXPECT_EQ(said(), "#2Mira#0 casts Fire Dart, but her target is gone!");
     // A target gone, none of the spell's effects runs: not even the one
     // that would have healed the caster.
     bl3dAction* drain = spellOf(definition(0x000f0006, "Drain", 1, "cast", "at", "drain"),
                                 effects(damageOf(1, 0, 1, 4), healOf(0x20, 0, 0, 4)));
     mira->setCurHP(mira->getMaxHP() - 5);
     EXPECT_EQ(castNow(drain, mira, &stray), 0);
-    EXPECT_EQ(said(), "#2Mira#0 casts Drain, but her target is gone!\n");
+    EXPECT_EQ(said(), "#2Mira#0 casts Drain, but her target is gone!");
     EXPECT_EQ(mira->getCurHP(), mira->getMaxHP() - 5);
 
     bl3dAction* wave = spellOf(definition(0x000f0152, "Flame Wave", 2, "cast", "at", "burn"),
@@ -255,7 +255,7 @@ TEST_F(GenericActionTest, SkillsUseTheBareVerb) {
     EXPECT_EQ(bo->getCurSP(), 0) << "a skill costs nothing";
     enemyList.clear();
     EXPECT_EQ(use(whirlwind, bo, nullptr), 0);
-    EXPECT_EQ(said(), "#2Bo#0 whirls, but his target is gone!\n") << "only once no foe is left";
+    EXPECT_EQ(said(), "#2Bo#0 whirls, but his target is gone!") << "only once no foe is left";
     (void)gnolls;
 
     bl3dAction* shout = skillOf(definition(0x001e2037, "Battle Cry", 0, "roar", "", "rous"),
@@ -270,11 +270,11 @@ TEST_F(GenericActionTest, SkillsUseTheBareVerb) {
                                 effects(healOf(8, 0, 0, 4)));
     bl3dPartyChar stranger("Stranger");
     EXPECT_EQ(use(hands, bo, &stranger), 0);
-    EXPECT_EQ(said(), "#2Bo#0 lays, but his target is gone!\n");
+    EXPECT_EQ(said(), "#2Bo#0 lays, but his target is gone!");
     bl3dAction* ward = spellOf(definition(0x00090201, "Ward of Faith", 8, "cast", "upon", "ward"),
                                effects(statOf(8, STAT_AC, -2)));
     EXPECT_EQ(castNow(ward, mira, &stranger), 0);
-    EXPECT_EQ(said(), "#2Mira#0 casts Ward of Faith, but her target is gone!\n");
+    EXPECT_EQ(said(), "#2Mira#0 casts Ward of Faith, but her target is gone!");
 
     // A stunned user is stopped unless the skill passes over the stun.
     bo->addBaseConditions(COND_STUNNED);
@@ -305,7 +305,7 @@ TEST_F(GenericActionTest, ASkillAtAllEnemiesLosesItsTargetWithTheGroupItWasChose
     ASSERT_EQ(enemyList.groupAt(0), owlbears);
     EXPECT_EQ(whirlwind->perform(u), 0);
     whirlwind->freeEntry(u);
-    EXPECT_EQ(said(), "#2Bo#0 whirls, but his target is gone!\n");
+    EXPECT_EQ(said(), "#2Bo#0 whirls, but his target is gone!");
     EXPECT_EQ(owlbears->getMonster(0)->getCurHP(), 20) << "the others are not struck";
     EXPECT_EQ(owlbears->getMonster(1)->getCurHP(), 20);
 

@@ -196,6 +196,37 @@ TEST_F(ShippedScripts, TheSampleQuestPlaysThrough)
     EXPECT_EQ(bo.getPack()->count(), 0) << "the letter went back";
 }
 
+// The shrine's prayer restores the living only: a fallen member, caster or
+// bard, gets no health, no spell points and no song back.
+TEST_F(ShippedScripts, TheShrineRestoresTheLivingOnly)
+{
+    struct Row {
+        const char* name;
+        int32_t classId;
+        bool dead;
+    };
+    const Row rows[] = {{"Ann", 0x4, false}, {"Cal", 0x4, true}, {"Bo", 0x2, false}, {"Di", 0x2, true}};
+    std::vector<bl3dPartyChar*> members;
+    for (const Row& r : rows) {
+        bl3dPartyChar& m = join(r.name, r.classId);
+        members.push_back(&m);
+        m.setMaxSP(20);
+        m.setCurSP(0);
+        m.getTagList()->setInt(tagkey::MaxSongs, 4);
+        m.setCurHP(r.dead ? 0 : 1);
+    }
+    enter("shrine", {SDLK_p, SDLK_SPACE});
+    EXPECT_EQ(stepsLeft(), 0u);
+    for (int i = 0; i < 4; ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.name);
+        bl3dPartyChar& m = *members[size_t(i)];
+        EXPECT_EQ(m.getCurHP(), r.dead ? 0 : 6);
+        EXPECT_EQ(m.getCurSP(), r.dead ? 0 : 10);
+        EXPECT_EQ(m.getTagList()->intValue(tagkey::CurSongs), r.classId == 0x2 && !r.dead ? 1 : 0);
+    }
+}
+
 // The sphinx's glare at a wrong answer burns those who fail their save, and
 // names nobody: the portraits show who was hurt. The saves are seeded: a
 // roll of 1 fails, a roll of 20 is made.

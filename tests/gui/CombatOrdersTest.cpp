@@ -381,11 +381,12 @@ TEST_F(CombatOrdersTest, SkillsWithDailyUsesAndTheReserveWeapon)
     EXPECT_TRUE(drewState(E::NO_SKILLS));
 }
 
-// A party order hands its action the narration buffer alone, with no
-// distance: a hidden member's Deathblow strikes a group 30 feet away, a
-// Mind Blow reaches a group 40 feet away. Push Foes, which asks for three
-// values, gets them and pushes its group back.
-TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
+// An order at an enemy group hands its action the group's distance: a
+// hidden member's Deathblow (reach 20) at a group 30 feet away and a Mind
+// Blow (reach 30) at one 40 feet away are out of range; nearer, they
+// strike. Push Foes, which asks for three values, gets them and pushes its
+// group back.
+TEST_F(CombatOrdersTest, AnOrderAtAGroupHandsItsActionTheGroupsDistance)
 {
     struct Case {
         const char* name;
@@ -393,6 +394,13 @@ TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
         int distance;
         std::vector<SDLKey> keys;
         const char* said;
+        bool outOfRange;
+    };
+    auto hiddenThief = [this] {
+        bl3dPartyChar& ann = fighter("Ann", 0x80, 25);
+        ann.actions()->add(masterActionList.getAction(DEATHBLOW), 0);
+        ann.getStatBlock()->setBase(STAT_CONDITIONS, COND_HIDDEN);
+        ann.getStatBlock()->recompute();
     };
     auto magician = [this](int32_t spell) {
         bl3dPartyChar& mia = fighter("Mia", 0x100, 7);
@@ -400,19 +408,15 @@ TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
         mia.setCurSP(200);
         mia.actions2()->add(masterActionList.getAction(spell), 0);
     };
+    const std::vector<SDLKey> deathblow = {SDLK_f, SDLK_u, SDLK_RETURN, SDLK_y};
+    const std::vector<SDLKey> mindBlow = {SDLK_f, SDLK_c, SDLK_m, SDLK_i, SDLK_b, SDLK_l, SDLK_RETURN, SDLK_y};
+    const std::vector<SDLKey> pushFoes = {SDLK_f, SDLK_c, SDLK_p, SDLK_u, SDLK_f, SDLK_o, SDLK_RETURN, SDLK_y};
     const std::vector<Case> cases = {
-        {"Deathblow",
-         [this] {
-             bl3dPartyChar& ann = fighter("Ann", 0x80, 25);
-             ann.actions()->add(masterActionList.getAction(DEATHBLOW), 0);
-             ann.getStatBlock()->setBase(STAT_CONDITIONS, COND_HIDDEN);
-             ann.getStatBlock()->recompute();
-         },
-         30, {SDLK_f, SDLK_u, SDLK_RETURN, SDLK_y}, "backstab"},
-        {"Mind Blow", [&] { magician(MIND_BLOW); }, 40, {SDLK_f, SDLK_c, SDLK_m, SDLK_i, SDLK_b, SDLK_l, SDLK_RETURN, SDLK_y},
-         "casts Mind Blow"},
-        {"Push Foes", [&] { magician(PUSH_FOES); }, 30, {SDLK_f, SDLK_c, SDLK_p, SDLK_u, SDLK_f, SDLK_o, SDLK_RETURN, SDLK_y},
-         "pushing them back!"},
+        {"Deathblow at 30 feet", hiddenThief, 30, deathblow, "but it is out of range", true},
+        {"Deathblow at 20 feet", hiddenThief, 20, deathblow, "backstab", false},
+        {"Mind Blow at 40 feet", [&] { magician(MIND_BLOW); }, 40, mindBlow, "but they are out of range!", true},
+        {"Mind Blow at 30 feet", [&] { magician(MIND_BLOW); }, 30, mindBlow, "casts Mind Blow", false},
+        {"Push Foes", [&] { magician(PUSH_FOES); }, 30, pushFoes, "pushing them back!", false},
     };
     runAfterRound();
     for (const Case& c : cases) {
@@ -430,7 +434,7 @@ TEST_F(CombatOrdersTest, AnOrderHandsItsActionTheNarrationAlone)
         std::string said = rounds()[0]; // its pane lines joined by spaces
         std::replace(said.begin(), said.end(), '\n', ' ');
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        EXPECT_EQ(said.find("out of range"), std::string::npos) << said;
+        EXPECT_EQ(said.find("out of range") != std::string::npos, c.outOfRange) << said;
     }
     EXPECT_GT(enemyList.distanceOf(enemyList.groupAt(0)), 30) << "Push Foes moved the group back";
 }

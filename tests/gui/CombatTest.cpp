@@ -304,6 +304,25 @@ TEST_F(CombatTest, SurrenderRefusals)
     vell::scriptGameRand({0, 0});
     EXPECT_EQ(fight(), 1);
     EXPECT_FALSE(drewState(E::NO_PALADIN));
+
+    // The fight looks for a living paladin as it begins: one who falls
+    // after that leaves the command offered, and it is refused; then it is
+    // gone.
+    forget();
+    bl3dPartyChar* pia = party->findMember("Pia");
+    ASSERT_NE(pia, nullptr);
+    pia->setCurHP(20);
+    beforeKey = [pia](int state) {
+        if (state == E::ROUND_MENU)
+            pia->setCurHP(0);
+        return false;
+    };
+    play({{E::ROUND_MENU, {SDLK_c, SDLK_c, SDLK_r}}, {E::NO_PALADIN, {SDLK_SPACE}}});
+    vell::scriptGameRand({0, 0});
+    EXPECT_EQ(fight(), 1);
+    EXPECT_NE(lastIn(E::NO_PALADIN).joined().find("Your party must have a living Paladin in order to command a surrender!"),
+              std::string::npos);
+    EXPECT_FALSE(lastIn(E::ROUND_MENU).has("(C)ommand them to surrender"));
 }
 
 TEST_F(CombatTest, RunningAwayOrBeingOvertaken)
