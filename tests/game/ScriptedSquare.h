@@ -8,11 +8,14 @@ namespace rungame {
 
 class ScriptedSquareTest : public RunGameTest {
 protected:
-    // With the fixture script standing in for the Warden's: a new quest, and
+    // With the fixture script standing in for the Warden's (and beside it
+    // wholefile.py, by which it leaves files for the test): a new quest, and
     // the street before the Hall in `street`.
     void newQuestOnTheStreet(const char* fixture, Shot& street) {
-        ASSERT_EQ(shell(std::string("cp '" VELL_TEST_FIXTURES "/game/") + fixture + "' '" + dir_ +
-                        "/data/scripts/warden.py'"),
+        const std::string fixtures = VELL_TEST_FIXTURES "/game/";
+        const std::string scripts = dir_ + "/data/scripts/";
+        ASSERT_EQ(shell("cp '" + fixtures + fixture + "' '" + scripts + "warden.py' && cp '" + fixtures +
+                        "wholefile.py' '" + scripts + "'"),
                   0);
         newQuest("a b 1");
         if (HasFatalFailure())
@@ -83,6 +86,9 @@ protected:
         ASSERT_GE(gameCpuSeconds(), begun + 0.3) << "the script does not run on; game said:\n" << gameErrors();
     }
 
+    // Until the file `name` of the game's folder exists. A fixture script
+    // writes it whole before it appears (wholefile.py): once there, it can
+    // be read.
     bool waitForFile(const std::string& name, double seconds) {
         const auto deadline = testslowness::deadlineAfter(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
