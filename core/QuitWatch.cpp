@@ -2,7 +2,6 @@
 
 #include "core/ModalLoop.h"
 #include "platform/EventWait.h"
-#include "platform/ProcessorWait.h"
 #include "platform/WindowClose.h"
 
 #include <SDL.h>
@@ -12,12 +11,8 @@
 #include <mutex>
 #include <thread>
 
-bool QuitDeadline_C::stuck(Clock::time_point wall, bool asked, bool seenByMain, bool scriptRuns,
-                           std::chrono::nanoseconds waited)
+bool QuitDeadline_C::stuck(Clock::time_point now, bool asked, bool seenByMain, bool scriptRuns)
 {
-    // The main thread's own time: a busy machine makes its way to the end
-    // slower, not stuck.
-    const Clock::time_point now = wall - std::chrono::duration_cast<Clock::duration>(waited);
     if (!asked) {
         asked_ = unwinding_ = false;
         return false;
@@ -74,14 +69,6 @@ bool quitQueued()
     ::_exit(1);
 }
 
-// The main thread's wait for a processor so far (the process's id is its
-// thread's).
-std::chrono::nanoseconds mainThreadWaited()
-{
-    static const pid_t main = ::getpid();
-    return vell::processorWait(main);
-}
-
 void watcherLoop()
 {
     Watch_S& w = watch();
@@ -98,8 +85,7 @@ void watcherLoop()
         if (w.helper.look)
             w.helper.look(asked);
         const std::string holder = w.helper.holder ? w.helper.holder() : std::string();
-        if (deadline.stuck(QuitDeadline_C::Clock::now(), asked, seen, !holder.empty(), mainThreadWaited()) &&
-            w.endsStuckGame)
+        if (deadline.stuck(QuitDeadline_C::Clock::now(), asked, seen, !holder.empty()) && w.endsStuckGame)
             endStuckGame(holder);
     }
 }

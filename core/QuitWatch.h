@@ -41,14 +41,11 @@ public:
     explicit QuitDeadline_C(std::chrono::milliseconds grace) : grace_(grace) {}
 
     // One look at `now`: whether a quit is asked, whether the main thread
-    // has seen it, and whether a script holds the main thread; `waited`, all
-    // the time the main thread has spent ready to run but waiting for a
-    // processor (other work on the machine), which counts for nothing. True
-    // once the grace has run out: from the first look that saw the quit, or
-    // from the first that saw the main thread on its way to the end (seen,
-    // no script), whichever is later. A look without a quit starts afresh.
-    bool stuck(Clock::time_point now, bool asked, bool seenByMain, bool scriptRuns,
-               std::chrono::nanoseconds waited = std::chrono::nanoseconds(0));
+    // has seen it, and whether a script holds the main thread. True once the
+    // grace has run out: from the first look that saw the quit, or from the
+    // first that saw the main thread on its way to the end (seen, no script),
+    // whichever is later. A look without a quit starts afresh.
+    bool stuck(Clock::time_point now, bool asked, bool seenByMain, bool scriptRuns);
 
 private:
     std::chrono::milliseconds grace_;
