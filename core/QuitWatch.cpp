@@ -2,6 +2,7 @@
 
 #include "core/ModalLoop.h"
 #include "platform/EventWait.h"
+#include "platform/QuickEnd.h"
 #include "platform/WindowClose.h"
 
 #include <SDL.h>
@@ -72,7 +73,7 @@ bool quitQueued()
 void watcherLoop()
 {
     Watch_S& w = watch();
-    QuitDeadline_C deadline{std::chrono::milliseconds(QuitWatch_C::kGraceMs)};
+    QuitDeadline_C deadline{std::chrono::milliseconds(QuitWatch_C::kGraceMs * vell::buildSlowness())};
     std::unique_lock<std::mutex> lock(w.mutex);
     while (!w.stopping) {
         w.wake.wait_for(lock, std::chrono::milliseconds(QuitWatch_C::kIntervalMs));

@@ -15,6 +15,15 @@ bool quickEndAllowed()
 #endif
 }
 
+int buildSlowness()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 4;
+#else
+    return 1;
+#endif
+}
+
 void endProcessNow(int code)
 {
     std::fflush(nullptr);

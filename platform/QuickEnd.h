@@ -12,6 +12,12 @@ namespace vell {
 // must see the whole shutdown.
 bool quickEndAllowed();
 
+// How many times longer this build takes for the game's own work: 4 in
+// sanitizer builds (every memory access checked), 1 otherwise. What waits
+// on the game's own progress (the quit watch's grace) waits that much
+// longer.
+int buildSlowness();
+
 // Flushes the C streams and ends the process with the code, without exit's
 // clean-up.
 [[noreturn]] void endProcessNow(int code);
