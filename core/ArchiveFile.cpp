@@ -423,7 +423,7 @@ ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
             error_ = std::string("its file's place cannot be looked at: ") + std::strerror(e);
             return FileCheck::Unknown;
         }
-        if (!vell::isDir(folderOf(place_))) {
+        if (!vell::isDir(vell::folderOf(place_))) {
             error_ = "the folder of its file was moved or removed";
             return FileCheck::NoFolder;
         }
@@ -439,11 +439,6 @@ ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
         return FileCheck::Replaced;
     }
     return FileCheck::Ours;
-}
-
-std::string ArchiveFile_C::folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 void ArchiveFile_C::dropPath() { place_.clear(); }
@@ -475,7 +470,7 @@ bool ArchiveFile_C::storeAnew() {
         return false;
     }
     std::string copyPath;
-    const int copy = vell::ioCreateUnique(folderOf(place_), kNewFilePrefix, &copyPath);
+    const int copy = vell::ioCreateUnique(vell::folderOf(place_), kNewFilePrefix, &copyPath);
     if (copy < 0) {
         error_ = std::string("a new file cannot be made for it: ") + std::strerror(errno);
         return false;

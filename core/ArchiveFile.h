@@ -184,7 +184,6 @@ private:
     FileCheck check(bool place);
     // Whether the file's place holds the file.
     FileCheck checkPlace();
-    static std::string folderOf(const std::string& path);
     // After the archive's writes: the stamp of the file as it left it, and
     // its bytes read again after a write that failed (its image unknown when
     // they cannot be read).

@@ -14,8 +14,9 @@
 //
 // In the program (start(true)) the watcher also ends a game that does not
 // end: when the main thread has not ended kGraceMs (times the build's
-// slowness: longer in the sanitizer build) after the quit was first seen, the watcher says so on the error stream and ends the process at
-// once, with exit code 1, saving nothing, as a lost display does. A main
+// slowness: longer in the sanitizer build) after the quit was first seen,
+// the watcher says so on the error stream and ends the process at once,
+// with exit code 1, saving nothing, as a lost display does. A main
 // thread that has seen the quit itself and runs no script is on its way to
 // the end: it is given kGraceMs from then (QuitDeadline_C). Once the main
 // thread begins its own end (standDown) the watcher leaves it alone: the

@@ -97,13 +97,12 @@ int openRegularFile(const char* path, int flags) {
     // What is there is looked at before it is opened (a device is never
     // opened), and once more after (something put there in between): a FIFO
     // is opened without waiting for a writer, then refused.
-    auto refuse = [](mode_t mode) {
-        errno = S_ISDIR(mode) ? EISDIR : EINVAL;
-        return -1;
-    };
+    auto notAFile = [](mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; };
     struct stat st;
-    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode))
-        return refuse(st.st_mode);
+    if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = notAFile(st.st_mode);
+        return -1;
+    }
     const int fd = ::open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, NEW_FILE_MODE);
     if (fd < 0)
         return -1;
@@ -111,7 +110,7 @@ int openRegularFile(const char* path, int flags) {
     if (::fstat(fd, &st) != 0)
         e = errno;
     else if (!S_ISREG(st.st_mode))
-        e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        e = notAFile(st.st_mode);
     else if (const int fl = ::fcntl(fd, F_GETFL); fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
         e = errno;
     if (e == 0)

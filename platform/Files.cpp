@@ -210,6 +210,11 @@ bool isOtherThanFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;

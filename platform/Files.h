@@ -60,6 +60,10 @@ bool isReadOnlyFile(const std::string& path);
 // device) stands at the path, its links followed.
 bool isOtherThanFile(const std::string& path);
 
+// The folder part of a path: all before its last '/' ("/" for a file of the
+// root, "." for a bare name).
+std::string folderOf(const std::string& path);
+
 // The path made absolute from the current folder ("./" parts in front
 // dropped; nothing else is changed, no link followed); empty when the
 // current folder cannot be named.

@@ -328,10 +328,8 @@ bool TitleMenu_C::copyTemplate(const std::string& target) {
     FILE* in = vell::openFile(kTemplatePath, "rb");
     if (!in)
         return fail("the quest template data/savegame.dat is missing");
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
     std::string tmp;
-    int out = vell::ioCreateUnique(folder, kCopyPrefix, &tmp);
+    int out = vell::ioCreateUnique(vell::folderOf(target), kCopyPrefix, &tmp);
     if (out < 0) {
         std::fclose(in);
         return fail(std::string("its file cannot be written: ") + std::strerror(errno));

@@ -421,7 +421,7 @@ bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
     const Check check = saveFile->checkFile();
     const size_t slash = questPath_.rfind('/');
     const std::string name = slash == std::string::npos ? questPath_ : questPath_.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string(".") : questPath_.substr(0, slash);
+    const std::string folder = vell::folderOf(questPath_);
     switch (check) {
     case Check::Ours:
         return true;
