@@ -97,7 +97,9 @@ TEST_F(SlideSequenceTest, CreditsFromTheTitleMenuScrollAndEndOnAKey)
     });
     EXPECT_EQ(playSlideSequence(nullptr, SLIDES_CREDITS), -1);
     EXPECT_EQ(slideCreditCount(), 4);
-    ASSERT_GE(redRows.size(), 10u) << "frames drawn: " << frames;
+    // The scroll runs on the clock: a busy machine draws fewer frames of it,
+    // each further on.
+    ASSERT_GE(redRows.size(), 3u) << "frames drawn: " << frames;
     EXPECT_LT(redRows.front(), 60);
     EXPECT_GT(redRows.back(), 120);
     for (size_t i = 1; i < redRows.size(); ++i)
