@@ -12,6 +12,7 @@ namespace {
 std::mutex hookMutex;
 ModalLoop_C::DrawFn afterDisplayHook;
 std::atomic<bool> quitting{false};
+std::atomic<bool> quitNoted{false};
 
 } // namespace
 
@@ -42,7 +43,13 @@ void pushKeyEvent(int key, bool down)
 
 void requestQuit() { quitting.store(true); }
 bool quitRequested() { return quitting.load(); }
-void clearQuitRequest() { quitting.store(false); }
+void clearQuitRequest()
+{
+    quitting.store(false);
+    quitNoted.store(false);
+}
+void noteQuitAsked(bool asked) { quitNoted.store(asked); }
+bool quitAsked() { return quitting.load() || quitNoted.load(); }
 
 int regionButton(Uint8 sdlButton)
 {

@@ -57,8 +57,17 @@ int regionButton(Uint8 sdlButton);
 // goes to the shutdown. Safe from any thread.
 void requestQuit();
 bool quitRequested();
-// Forgets the request (tests).
+// Forgets the request, and a quit noted as asked (tests).
 void clearQuitRequest();
+// The quit watch notes at each look whether a quit is asked that the main
+// thread may not have read yet: the quit event queued, the window's close
+// waiting in the display's queue (core/QuitWatch.h).
+void noteQuitAsked(bool asked);
+// Whether the game is ending or about to: the request recorded, or a quit
+// noted as asked. What only draws (an animation, a redraw) and what only
+// leads on from a step (the square's event, the clock's pass) stops then,
+// so that the main thread comes to read the quit at once. Any thread.
+bool quitAsked();
 
 // Hands mouse motion and button events to the click regions (when regions is
 // not null). True when the event was a mouse event.

@@ -80,7 +80,9 @@ void watcherLoop()
         if (w.stopping || w.stoodDown)
             continue;
         const bool seen = vell::quitRequested();
-        const bool asked = seen || quitQueued() || vell::windowCloseWaiting();
+        const bool waiting = quitQueued() || vell::windowCloseWaiting();
+        vell::noteQuitAsked(waiting);
+        const bool asked = seen || waiting;
         if (asked)
             vell::wakeEventWait();
         if (w.helper.look)

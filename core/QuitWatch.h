@@ -9,7 +9,9 @@
 // (vell::quitRequested), the quit event waiting in SDL's queue (SDL turns
 // SIGINT and SIGTERM into it) or the window's close waiting in the display's
 // queue (platform/WindowClose.h). While one is asked, it wakes the main
-// thread's wait for events, and the helper of a running script
+// thread's wait for events, notes a quit that waits unread
+// (vell::noteQuitAsked: a step's animation and the redraws stop before the
+// main thread reads it), and the helper of a running script
 // (events/ScriptWatch.h) interrupts the script.
 //
 // In the program (start(true)) the watcher also ends a game that does not

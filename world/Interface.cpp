@@ -605,7 +605,8 @@ void Interface_C::sdlEventLoop()
         // the party: its timer pass and its square come before the next
         // key, however many keys a slow pass let pile up. So a seeded game
         // meets the same rolls at any speed.
-        while (!quitFlag_ && !(took && (timerPending_ || entryState_ != 0)) && SDL_PollEvent(&ev)) {
+        while (!quitFlag_ && !vell::quitRequested() && !(took && (timerPending_ || entryState_ != 0)) &&
+               SDL_PollEvent(&ev)) {
             dispatch(ev);
             took = true;
         }
@@ -671,7 +672,9 @@ void Interface_C::dispatch(const SDL_Event& ev)
 void Interface_C::ProcessEvents()
 {
     Map_C* map = getCurrentMap();
-    if (!map)
+    // A game that is ending leads on to nothing: the square's event and the
+    // clock's pass would only hold it up.
+    if (!map || vell::quitAsked())
         return;
     map->processEvents(currentWorld_->getSquareX(), currentWorld_->getSquareY(), this);
     if (!quitFlag_ && timerPending_) {

@@ -6,6 +6,7 @@
 #include "core/CommonInterface.h"
 #include "core/GameConfig.h"
 #include "core/MemberKeys.h"
+#include "core/ModalLoop.h"
 #include "core/MouseRegions.h"
 #include "core/PicCache.h"
 #include "core/ScreenProjection.h"
@@ -98,6 +99,9 @@ void Interface_C::drawPicAt(const Pic_S& p, float x, float y)
 
 void Interface_C::display()
 {
+    // Nothing more shows once the game is ending.
+    if (vell::quitAsked())
+        return;
     if (mouseRegions_)
         mouseRegions_->clear();
     clearUR(false);

@@ -3,6 +3,7 @@
 #include "world/Interface.h"
 
 #include "core/GameConfig.h"
+#include "core/ModalLoop.h"
 #include "rules/TagKeys.h"
 #include "world/GameWorld.h"
 #include "world/Map.h"
@@ -171,7 +172,8 @@ void Interface_C::animateStep(float fromX, float fromZ, float toX, float toZ, fl
 {
     const Uint32 start = SDL_GetTicks();
     const int r = bobRoll();
-    for (;;) {
+    // A game that is ending draws no more frames.
+    while (!vell::quitAsked()) {
         const int k = movement::animFrame(SDL_GetTicks() - start, 3);
         const float f = k / 3.0f;
         drawFrame(fromX + (toX - fromX) * f, fromZ + (toZ - fromZ) * f, facing,
@@ -185,7 +187,7 @@ void Interface_C::animateTurn(float x, float z, float from, float to)
 {
     const Uint32 start = SDL_GetTicks();
     const int r = bobRoll();
-    for (;;) {
+    while (!vell::quitAsked()) {
         const int k = movement::animFrame(SDL_GetTicks() - start, 5);
         drawFrame(x, z, from + (to - from) * k / 5.0f, movement::turnEyeHeight(k, r));
         if (k >= 5)

@@ -35,6 +35,9 @@ struct Visit {
 };
 std::vector<Visit> gVisits;
 int gQuitAfterVisits = 0;   // ends the main loop once so many probes ran
+bool gGameEndsOnVisit = false;   // a probe sees the quit, as a script's check does
+int gDisplays = 0;               // displays since the last probe ran
+void countDisplay() { ++gDisplays; }
 
 // Records its run; with an exit, puts the party there as leaving a building
 // does; then, when the test asks, ends the main loop.
@@ -66,6 +69,9 @@ public:
         }
         v.entryAfterMove = ifc->getEntryState();
         gVisits.push_back(v);
+        gDisplays = 0;
+        if (gGameEndsOnVisit)
+            vell::requestQuit();
         if (gQuitAfterVisits > 0 && int(gVisits.size()) >= gQuitAfterVisits)
             ifc->quit(0);
         return 0;
@@ -113,6 +119,7 @@ protected:
         registerMapEvent(1005, makeProbe<1005>);
         gVisits.clear();
         gQuitAfterVisits = 0;
+        gGameEndsOnVisit = false;
 
         const std::string archive = questDir() + "/savegame/events.sav";
         std::remove(archive.c_str());
@@ -129,6 +136,8 @@ protected:
 
     void TearDown() override
     {
+        Interface_C::setAfterDisplayHook(nullptr);
+        vell::clearQuitRequest();
         clearEventMakers();
         gameConfig.smoothWalk = false;
         drainEvents();
@@ -288,6 +297,31 @@ TEST_F(EventSquares, TimerFlagIsClearedAfterThePass)
     iface.timerEvents();
     EXPECT_EQ(clockwork->runs, 2);
     EXPECT_FALSE(iface.isTimerPending());
+}
+
+// The game asked to end while the party steps (the close button, seen by
+// the square's event as a script's check for the quit sees it): the step
+// ends where it stands, the second half drawing no frame and nothing being
+// redrawn, so that the game comes to its end at once. Turning on the square
+// then draws nothing and does not run its event again.
+TEST_F(EventSquares, AGameAskedToEndStopsItsStepAndDrawsNoMore)
+{
+    gameConfig.smoothWalk = true;
+    Interface_C::setAfterDisplayHook(countDisplay);
+    standOn(2, 2, 0);
+    gGameEndsOnVisit = true;
+    run({SDLK_UP});
+    ASSERT_EQ(gVisits.size(), 1u);
+    ASSERT_TRUE(vell::quitRequested());
+    EXPECT_FLOAT_EQ(maprender::camera().z, -2.5f) << "the second half of the step was drawn";
+    EXPECT_EQ(gDisplays, 0) << "the main view was drawn again after the quit";
+
+    iface.key(SDLK_LEFT, KMOD_NONE);
+    EXPECT_EQ(iface.getFacing(), 90);
+    iface.ProcessEvents();
+    EXPECT_EQ(gVisits.size(), 1u) << "the square's event ran for a game that is ending";
+    EXPECT_FLOAT_EQ(iface.lastFrameFacing(), 0.0f) << "the turn was drawn";
+    EXPECT_EQ(gDisplays, 0);
 }
 
 // A building whose class this game does not have yet stands in by putting

@@ -7,6 +7,7 @@
 #include "core/CommonInterface.h"
 #include "core/GameConfig.h"
 #include "core/ModalLoop.h"
+#include "core/QuitWatch.h"
 #include "core/MouseRegions.h"
 #include "core/PicCache.h"
 #include "core/ScrollList.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -312,6 +314,31 @@ protected:
     const Rgb red{72, 24, 16};
     const Rgb arrows{25, 51, 76};
 };
+
+// The quit watch notes a quit event that waits unread in the queue (what
+// only draws stops then, before the main thread reads it) without taking it
+// or recording the request; once it is read, nothing is noted any more.
+TEST_F(ModalLoopTest, TheQuitWatchNotesAQuitThatWaitsUnread)
+{
+    vell::clearQuitRequest();
+    const auto noted = [](bool asked) {
+        const auto deadline = testslowness::deadlineAfter(10);
+        while (vell::quitAsked() != asked && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return vell::quitAsked() == asked;
+    };
+    QuitWatch_C::start();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(noted(true)) << "the queued quit was not noted";
+    EXPECT_FALSE(vell::quitRequested());
+    SDL_Event ev;
+    EXPECT_EQ(SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_QUITMASK), 1) << "the quit event was taken";
+    EXPECT_TRUE(noted(false)) << "a quit read and gone is still noted";
+    QuitWatch_C::stop();
+    vell::clearQuitRequest();
+}
 
 TEST_F(ScrollScreenTest, ListDrivenByKeysShowsTheSelectionInGreen)
 {
