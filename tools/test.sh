@@ -9,7 +9,9 @@
 # the processors give.
 # Every time limit of the tests grows with VELL_TEST_SLOWNESS: unless it is
 # set, it is chosen here from the machine's size and its load, and doubled
-# for the sanitizer build.
+# for the sanitizer build. Each test program also looks at the load when it
+# starts and takes what that asks for when it is more (work that began
+# after this command, such as a second run beside it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh

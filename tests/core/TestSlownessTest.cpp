@@ -3,6 +3,8 @@
 // instead of running with other limits than asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "support/TestSlowness.h"
@@ -51,11 +53,37 @@ TEST(TestSlownessTest, GrowsEveryLimitByTheFactor)
     EXPECT_EXIT(
         {
             ::setenv(testslowness::kVariable, "2.5", 1);
-            const bool grown = testslowness::scaledSeconds(20) == 50 &&
-                               testslowness::scaledDuration(0.1) == std::chrono::milliseconds(250);
+            // A busy machine may ask for more than the variable.
+            const double f = std::max(2.5, testslowness::loadFactorAtStart());
+            const bool grown = testslowness::scaledSeconds(20) == 20 * f &&
+                               testslowness::scaledDuration(0.1) == std::chrono::milliseconds(long(std::ceil(100 * f)));
             std::exit(grown ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The machine's load: a quiet machine asks for nothing more; a busy one for
+// one more for each task a processor, up to 8 (twice that in the sanitizer
+// build, as tools/test.sh asks for its tests).
+TEST(TestSlownessTest, ABusyMachineAsksForLongerLimits)
+{
+    struct Case {
+        double load;
+        long processors;
+        double factor;
+    };
+    const Case cases[] = {
+        {0, 8, 1},   {3.9, 8, 1}, {4, 8, 2},     {8, 8, 2},  {8.1, 8, 3}, {27, 8, 5},
+        {100, 8, 8}, {1, 2, 2},   {0.5, 0, 1},   {-1, 8, 1},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const double build = 2;
+#else
+    const double build = 1;
+#endif
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(testslowness::loadFactor(c.load, c.processors), c.factor * build)
+            << c.load << " on " << c.processors;
 }
 
 } // namespace
