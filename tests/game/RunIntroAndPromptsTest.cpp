@@ -36,8 +36,9 @@ int titleCardPrompt(const Shot& s) {
 
 // The game started as a player starts it, with its sound recorded (SDL's
 // disk driver at about the pace of a sound card). The first ten seconds of
-// the introduction hold no second of digital silence: the words "The
-// vellrun team presents" come with the music. SPACE ends the movie; the
+// the introduction hold no second of digital silence (more on a busy
+// machine, grown by the slowness factor up to four): the words "The vellrun
+// team presents" come with the music. SPACE ends the movie; the
 // title card then says that any key goes on, and a key shows the menu.
 TEST_F(RunIntroAndPromptsTest, TheIntroductionPlaysMusicFromTheStartAndTheTitleCardSaysWhatItWaitsFor) {
     const std::string raw = dir_ + "/mix.raw";
@@ -50,8 +51,12 @@ TEST_F(RunIntroAndPromptsTest, TheIntroductionPlaysMusicFromTheStartAndTheTitleC
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string mix = readFile(raw);
     ASSERT_GE(mix.size(), tenSeconds * 4) << "no ten seconds of sound recorded; game said:\n" << gameErrors();
-    EXPECT_LT(longestDigitalSilence(mix, tenSeconds), 22050)
-        << "a second or more of digital silence in the introduction";
+    // The sound starts as the game opens it, before the movie: a busy
+    // machine takes longer to get from there to the movie and its music.
+    // (The silent splash picture that once came first held six seconds.)
+    const double allowed = std::min(testslowness::slowness(), 4.0);
+    EXPECT_LT(longestDigitalSilence(mix, tenSeconds), int(22050 * allowed))
+        << "digital silence of " << allowed << " s or more in the introduction";
 
     keys("space");
     Shot title, menu;

@@ -98,7 +98,13 @@ TEST_F(RunStoryPoisonTest, SixRecruitsFromTheNeedleThroughTheNestToTheShrineAreC
     playFight(shot, 300, order, {}, nullptr, [&](const Shot& s) { return over(s) || spiderLeft(s); });
     ASSERT_FALSE(HasFailure()) << "the fight's first part";
     if (!over(shot)) {
-        ASSERT_TRUE(tryKey(shot, "v")) << "the party does not advance on the spider; game said:\n" << gameErrors();
+        // On the round's menu (V) changes the page; a key the game never saw
+        // (a busy machine) is pressed again, and one that came late falls
+        // in the narration, where it is no key.
+        const Shot menu = shot;
+        ASSERT_TRUE(pressFor(
+            "v", menu, [&](const Shot& s) { return differing(menu, s, 0, 0, s.width, s.height) > 0; }, 30, shot))
+            << "the party does not advance on the spider; game said:\n" << gameErrors();
         playFight(shot, 300, order, {}, nullptr, over);
         ASSERT_FALSE(HasFailure()) << "the fight with the spider";
     }
