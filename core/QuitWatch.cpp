@@ -70,10 +70,19 @@ bool quitQueued()
     ::_exit(1);
 }
 
+// The grace of a game asked to quit: longer in a slower build, and on a
+// machine whose processors other work keeps busy.
+std::chrono::milliseconds graceNow()
+{
+    return std::chrono::milliseconds(
+        static_cast<long long>(QuitWatch_C::kGraceMs * vell::buildSlowness() * vell::machineBusyFactor()));
+}
+
 void watcherLoop()
 {
     Watch_S& w = watch();
-    QuitDeadline_C deadline{std::chrono::milliseconds(QuitWatch_C::kGraceMs * vell::buildSlowness())};
+    QuitDeadline_C deadline{std::chrono::milliseconds(QuitWatch_C::kGraceMs)};
+    bool wasAsked = false;
     std::unique_lock<std::mutex> lock(w.mutex);
     while (!w.stopping) {
         w.wake.wait_for(lock, std::chrono::milliseconds(QuitWatch_C::kIntervalMs));
@@ -83,6 +92,9 @@ void watcherLoop()
         const bool waiting = quitQueued() || vell::windowCloseWaiting();
         vell::noteQuitAsked(waiting);
         const bool asked = seen || waiting;
+        if (asked && !wasAsked)
+            deadline = QuitDeadline_C{graceNow()};
+        wasAsked = asked;
         if (asked)
             vell::wakeEventWait();
         if (w.helper.look)

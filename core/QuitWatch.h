@@ -15,12 +15,14 @@
 // (events/ScriptWatch.h) interrupts the script.
 //
 // In the program (start(true)) the watcher also ends a game that does not
-// end: when the main thread has not ended kGraceMs (times the build's
-// slowness: longer in the sanitizer build) after the quit was first seen,
-// the watcher says so on the error stream and ends the process at once,
-// with exit code 1, saving nothing, as a lost display does. A main
+// end: when the main thread has not ended within the grace after the quit
+// was first seen, the watcher says so on the error stream and ends the
+// process at once, with exit code 1, saving nothing, as a lost display
+// does. The grace is kGraceMs times the build's slowness (longer in the
+// sanitizer build) and times how busy other work keeps the machine's
+// processors (platform/QuickEnd.h), reckoned when the quit is asked. A main
 // thread that has seen the quit itself and runs no script is on its way to
-// the end: it is given kGraceMs from then (QuitDeadline_C). Once the main
+// the end: it is given the grace from then (QuitDeadline_C). Once the main
 // thread begins its own end (standDown) the watcher leaves it alone: the
 // sanitizer build's orderly shutdown takes longer.
 //

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vell {
@@ -22,6 +23,24 @@ int buildSlowness()
 #else
     return 1;
 #endif
+}
+
+double busyFactor(double load, long processors)
+{
+    if (processors <= 0 || !(load > 0))
+        return 1;
+    return std::clamp(load / double(processors), 1.0, 8.0);
+}
+
+double machineBusyFactor()
+{
+    double load = 0;
+    FILE* f = std::fopen("/proc/loadavg", "re");
+    if (!f)
+        return 1;
+    const bool read = std::fscanf(f, "%lf", &load) == 1;
+    std::fclose(f);
+    return read ? busyFactor(load, ::sysconf(_SC_NPROCESSORS_ONLN)) : 1;
 }
 
 void endProcessNow(int code)

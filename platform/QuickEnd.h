@@ -18,6 +18,14 @@ bool quickEndAllowed();
 // longer.
 int buildSlowness();
 
+// How many times longer the game's own work takes on a machine whose
+// processors other work keeps busy: the tasks a processor over the last
+// minute (load / processors), at least 1, at most 8.
+double busyFactor(double load, long processors);
+// The same for this machine now (/proc/loadavg); 1 when the system does not
+// say.
+double machineBusyFactor();
+
 // Flushes the C streams and ends the process with the code, without exit's
 // clean-up.
 [[noreturn]] void endProcessNow(int code);

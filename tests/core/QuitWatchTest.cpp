@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/QuitWatch.h"
+#include "platform/QuickEnd.h"
 
 #include <string>
 #include <vector>
@@ -66,3 +67,17 @@ TEST(QuitDeadline, TheGraceRunsFromTheRequestOrFromTheMainThreadsWayToTheEnd) {
 }
 
 } // namespace
+
+// A machine whose processors other work keeps busy gives a game asked to
+// quit more time: as many times the grace as tasks a processor (at least
+// once, at most eight times); a load the system does not give counts for
+// nothing.
+TEST(QuitDeadline, ABusyMachineLengthensTheGrace) {
+    const struct {
+        double load;
+        long processors;
+        double factor;
+    } rows[] = {{0, 8, 1}, {6, 8, 1}, {8, 8, 1}, {16, 8, 2}, {27, 8, 3.375}, {200, 8, 8}, {3, 2, 1.5}, {5, 0, 1}, {-1, 8, 1}};
+    for (const auto& r : rows)
+        EXPECT_DOUBLE_EQ(vell::busyFactor(r.load, r.processors), r.factor) << r.load << " on " << r.processors;
+}
