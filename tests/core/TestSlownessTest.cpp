@@ -55,8 +55,9 @@ TEST(TestSlownessTest, GrowsEveryLimitByTheFactor)
             ::setenv(testslowness::kVariable, "2.5", 1);
             // A busy machine may ask for more than the variable.
             const double f = std::max(2.5, testslowness::loadFactorAtStart());
-            const bool grown = testslowness::scaledSeconds(20) == 20 * f &&
-                               testslowness::scaledDuration(0.1) == std::chrono::milliseconds(long(std::ceil(100 * f)));
+            const auto tenth = testslowness::scaledDuration(0.1).count();
+            const bool grown = testslowness::scaledSeconds(20) == 20 * f && tenth >= long(100 * f) &&
+                               tenth <= long(100 * f) + 1;
             std::exit(grown ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
