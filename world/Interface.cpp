@@ -581,8 +581,7 @@ void Interface_C::sdlEventLoop()
         maserAudio.stopSong();
 
     entryState_ = static_cast<uint8_t>((entryState_ & ~0x03) | 0x01);
-    if (!vell::quitRequested())
-        ProcessEvents();
+    ProcessEvents();
 
     while (!quitFlag_) {
         if (vell::quitRequested()) {
@@ -681,7 +680,7 @@ void Interface_C::ProcessEvents()
         timerEvents();
         // The time that passed shows: nightfall, the weather, spell points,
         // a light or a song that ended. (A wait draws nothing else.)
-        if (!quitFlag_ && !vell::quitRequested())
+        if (!quitFlag_)
             display();
     }
 }

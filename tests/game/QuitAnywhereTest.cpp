@@ -171,8 +171,8 @@ TEST_F(QuitAnywhereTest, AQuestWhoseMapWouldBeReadForEverIsRefused) {
 // A load of the game's own that takes for ever (the quest's map a regular
 // file of the game's folder, but of a terabyte with no line end): the
 // close, Ctrl-C and SIGTERM end the game all the same, once the watcher's
-// grace has run out, saying why (exit code 1); the quest's file is left as it was, and once the
-// map is a map again the next game loads it.
+// grace has run out, saying why (exit code 1); the quest's file is left as
+// it was, and once the map is a map again the next game loads it.
 TEST_F(QuitAnywhereTest, AQuitEndsALoadThatTakesForEver) {
     ASSERT_EQ(shell("truncate -s 1T '" + dir_ + "/maps/huge.cfg'"), 0);
     std::string file;
