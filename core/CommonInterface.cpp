@@ -60,19 +60,37 @@ int CommonInterface_C::widthStr(const char* text) const {
     return w;
 }
 
+namespace {
+// Whether the word around text[i] (up to the blanks or line ends on either
+// side) names a path: it holds a '/'.
+bool inPath(const std::string& text, size_t i)
+{
+    size_t from = i;
+    while (from > 0 && text[from - 1] != ' ' && text[from - 1] != '\n')
+        --from;
+    const size_t to = text.find_first_of(" \n", i);
+    return text.find('/', from) < (to == std::string::npos ? text.size() : to);
+}
+} // namespace
+
 bool CommonInterface_C::wrapText(int x0, int maxX, std::string& text, int& lines) const {
     lines = 1;
     int pen = x0;
+    size_t lineStart = 0;
     size_t lastBlank = std::string::npos;   // last blank of the current line
+    bool brokenPath = false;                 // the line goes on with a path broken before it
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '#') {
             ++i;   // the escape's second character takes no room
             continue;
         }
+        if (c == ' ' || c == '\n')
+            brokenPath = false;
         if (c == '\n') {
             pen = x0;
             lastBlank = std::string::npos;
+            lineStart = i + 1;
             ++lines;
             continue;
         }
@@ -86,6 +104,13 @@ bool CommonInterface_C::wrapText(int x0, int maxX, std::string& text, int& lines
             breakAt = i;
         } else if (lastBlank != std::string::npos) {
             breakAt = lastBlank;
+        } else if (i > lineStart && (brokenPath || inPath(text, i))) {
+            // A path wider than the line (a file's full name) goes on the
+            // next line after its last '/' that fits, or where the line ends.
+            const size_t slash = text.rfind('/', i - 1);
+            breakAt = slash != std::string::npos && slash >= lineStart ? slash + 1 : i;
+            text.insert(breakAt, 1, '\n');
+            brokenPath = true;
         } else {
             return false;
         }
@@ -93,6 +118,7 @@ bool CommonInterface_C::wrapText(int x0, int maxX, std::string& text, int& lines
         ++lines;
         pen = x0;
         lastBlank = std::string::npos;
+        lineStart = breakAt + 1;
         i = breakAt;   // measure the new line from its start
     }
     return true;

@@ -44,7 +44,9 @@ public:
     // Prints without wrapping from GL raster position (x, y).
     void printStr(int x, int y, const char* text);
     // Prints with word wrap at maxX. When a line has no blank to break at,
-    // nothing is printed.
+    // nothing is printed, unless the word that overflows is a path (it holds
+    // a '/'): a file's full name goes on after its last '/' that fits, or
+    // where the line ends.
     void printFormat(int x, int y, const char* text, int maxX);
     // Lines that printFormat would print; an unbreakable line ends the count.
     int heightStr(int x0, int maxX, const char* text) const;
@@ -52,8 +54,9 @@ public:
     int widthStr(const char* text) const;
 
     // The wrapping walk of printFormat: breaks lines of a copy of the text at
-    // blanks. Returns false when a line cannot be broken; `lines` gets the
-    // number of lines counted so far (including the one that failed).
+    // blanks (and a path within itself, inserting the line breaks). Returns
+    // false when a line cannot be broken; `lines` gets the number of lines
+    // counted so far (including the one that failed).
     bool wrapText(int x0, int maxX, std::string& text, int& lines) const;
 
     // The colour of escape character c at the given text level (1..3);

@@ -160,6 +160,11 @@ TEST(CommonInterface, WrappingAndLineCount) {
         {"A\nAAA AAA", 0, 40, true, "A\nAAA\nAAA", 3},       // '\n' starts a new line
         {"#2AAA #4AAA", 0, 40, true, "#2AAA\n#4AAA", 2},     // escapes take no room
         {"AAAAAAA", 0, 40, false, nullptr, 1},               // one word too long
+        {"AA/AA/AA", 0, 40, true, "AA/AA/\nAA", 2},          // a path ('/' is not in the font)
+        {"A AA/AA/AA", 0, 40, true, "A\nAA/AA/\nAA", 3},     // after its last '/' that fits
+        {"AAAAA/A", 0, 40, true, "AAAA\nA/A", 2},            // else where the line ends
+        {"/AAAAAAAAA", 0, 40, true, "/\nAAAA\nAAAA\nA", 4},
+        {"AA/AAAAAA AAAAAAA", 0, 40, false, nullptr, 4},    // a word after the path is a word
         {"AA\nAAAAAAA B", 0, 40, false, nullptr, 2},         // counted until the long word
         {"", 0, 10, true, "", 1},
     };
