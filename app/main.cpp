@@ -17,6 +17,7 @@
 #include "screens/TitleMenu.h"
 
 #include "platform/DisplayLoss.h"
+#include "platform/Files.h"
 #include "platform/QuickEnd.h"
 #include "platform/QuitSignals.h"
 #include "platform/WindowClose.h"
@@ -80,8 +81,8 @@ void titleLoop() {
             savePath = menu.getQuestPath();
             showLoadingScreen(screen);
             const bool loaded = iface.load(savePath.c_str());
-            // A quest without adventurers (a file emptied to 0 bytes reads
-            // as one) could only tell that the party has perished.
+            // A quest without adventurers could only tell that the party has
+            // perished.
             const bool nobody = loaded && (!party || party->getCount() == 0);
             if (!loaded || nobody) {
                 // Back to the title, which says why and offers neither to
@@ -91,7 +92,8 @@ void titleLoop() {
                 menu.setQuestInPlay(RefStr_C());
                 std::string why = nobody ? "it has no adventurers in its party" : iface.lastLoadError();
                 if (nobody)
-                    std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n", savePath.c_str(), why.c_str());
+                    std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n",
+                                 vell::absolutePath(savePath.c_str()).c_str(), why.c_str());
                 if (!why.empty() && why[0] >= 'a' && why[0] <= 'z')
                     why[0] = char(why[0] - 'a' + 'A');
                 menu.report("#4The quest " + questName(savePath) + " could not be loaded!#0  " + why + ".");

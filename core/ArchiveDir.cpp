@@ -334,7 +334,7 @@ bool ArchiveDir_C::commitTree() {
 bool ArchiveDir_C::commit() {
     if (!writable())
         return false;
-    if (!root_->beginOp())
+    if (!root_->beginOp(true))
         return false;
     bool ok = commitTree() && (!parent_ || parent_->saveUp(Mark::Keep));
     return root_->endOp(ok);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 namespace {
 constexpr int32_t HEADER_SIZE = 12;
@@ -71,45 +73,71 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
         error_ = "cannot open save archive " + path + ": the current folder cannot be named: " + std::strerror(errno);
         return false;
     }
+    const std::string& named = place_;
     // Held archives are opened without emptying them first: a held one
     // belongs to another game and must stay as it is.
-    fd_ = vell::ioOpen(place_.c_str(), truncate && !hold);
+    bool created = false;
+    fd_ = vell::ioOpen(place_.c_str(), truncate && !hold, &created);
     if (fd_ < 0) {
-        error_ = "cannot open save archive " + path + ": " +
+        error_ = "cannot open save archive " + named + ": " +
                  (errno == EINVAL ? std::string("it is not a regular file") : std::strerror(errno));
         return false;
     }
     if (hold) {
         if (!vell::ioHold(fd_)) {
-            error_ = "the quest is in use by another game";
+            error_ = "the quest " + named + " is in use by another game";
             return false;
         }
         if (truncate && !vell::ioTruncate(fd_, 0)) {
-            error_ = "cannot empty save archive " + path + ": " + std::strerror(errno);
+            error_ = "cannot empty save archive " + named + ": " + std::strerror(errno);
             return false;
         }
     }
     if (!vell::ioStamp(fd_, &stamp_)) {
-        error_ = "cannot read save archive " + path + ": " + std::strerror(errno);
+        error_ = "cannot read save archive " + named + ": " + std::strerror(errno);
         return false;
     }
+    if (stamp_.size > kLargestFile) {
+        error_ = "save archive " + named + " cannot be read: " + vell::tooLargeText(stamp_.size, kLargestFile) +
+                 "; it was left untouched";
+        return false;
+    }
+    // Reading needs memory in proportion to the file; when there is not
+    // enough, the open fails like any other.
+    try {
+        return readFile(named, created || truncate);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    error_ = "save archive " + named + " cannot be read: there is not enough memory for it; it was left untouched";
+    return false;
+}
+
+bool ArchiveFile_C::readFile(const std::string& named, bool isNew) {
     fileSize_ = static_cast<long>(stamp_.size);
     // What another program does to the file later is told from what the
     // archive left by these bytes (a file that cannot be read whole fails
     // below).
     readImage();
     if (fileSize_ == 0) {
+        // Only a file made for a new archive becomes one. Any other was
+        // there before: an empty one may be a copy another program is about
+        // to write, and is no quest.
+        if (!isNew) {
+            error_ = "save archive " + named + " is empty (0 bytes): it holds no quest; it was left as it is";
+            return false;
+        }
         endOfData_ = HEADER_SIZE;
         const bool written = writeRoot();
         settle();
         if (!written) {
-            error_ = "cannot write the new save archive " + path;
+            error_ = "cannot write the new save archive " + named;
             return false;
         }
         return true;
     }
     if (!readRoot(fileSize_)) {
-        error_ = "save archive " + path + " is damaged (" + error_ + "); it was left untouched";
+        error_ = "save archive " + named + " is damaged (" + error_ + "); it was left untouched";
         return false;
     }
     return true;
@@ -270,11 +298,15 @@ bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
     writeRefused_ = false;
     if (bytes.size() == 0)
         return true;
+    if (rootDeferred_) {
+        owed_.emplace_back(offset, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return true;
+    }
     // The change began on the file as left (beginOp). Its place is looked
     // at again before the header, which makes the change the file's (what
     // goes elsewhere before it only fills space that the header does not
-    // describe).
-    if (offset < HEADER_SIZE && checkPlace() != FileCheck::Ours) {
+    // describe); in a save, before a commit's header only.
+    if (offset < HEADER_SIZE && (saving_ == 0 || finalOp_) && checkPlace() != FileCheck::Ours) {
         writeRefused_ = true;
         return false;
     }
@@ -304,6 +336,9 @@ bool ArchiveFile_C::truncateTo(long size) {
 }
 
 bool ArchiveFile_C::readAt(int32_t offset, int32_t size, MemStream_C& out) const {
+    for (const auto& w : owed_)
+        if (w.first == offset && w.second.size() == size_t(size) && size > 0)
+            return out.write(w.second.data(), static_cast<uint32_t>(size));
     if (fd_ < 0 || offset < 0 || size < 0 || int64_t(offset) + size > fileSize_)
         return false;
     if (size == 0)
@@ -325,16 +360,21 @@ bool ArchiveFile_C::readRecord(int32_t offset, int32_t size, MemStream_C& out) {
 }
 
 bool ArchiveFile_C::flush() {
-    if (!durable_ || vell::ioSync(fd_))
+    if (!durable_)
         return true;
-    noteWriteError();
-    return false;
+    if (!vell::ioSync(fd_)) {
+        noteWriteError();
+        return false;
+    }
+    return syncFolder();
 }
 
 void ArchiveFile_C::settle() {
-    if (written_)
+    // A save takes the stamp once, at its end.
+    if (written_ && saving_ == 0) {
         noteLeft();
-    written_ = false;
+        written_ = false;
+    }
     if (imageStale_)
         readImage();
 }
@@ -350,15 +390,19 @@ void ArchiveFile_C::readImage() {
     // after a write that failed: what that write left is the archive's too).
     imageStale_ = false;
     const long size = fd_ < 0 ? -1 : vell::ioFileSize(fd_);
-    imageKnown_ = size >= 0 && vell::ioReadWhole(fd_, size, &image_);
+    try {
+        imageKnown_ = size >= 0 && size <= kLargestFile && vell::ioReadWhole(fd_, size, &image_);
+    } catch (const std::bad_alloc&) {
+        imageKnown_ = false;
+    }
     if (!imageKnown_)
         image_.clear();
 }
 
 ArchiveFile_C::FileCheck ArchiveFile_C::fileAsLeft() {
-    // Within a change the file was checked as it began; its own writes
-    // since move the stamp.
-    if (opDepth_ > 0)
+    // Within a change, and within a save once its first change looked, the
+    // file was checked as it began; its own writes since move the stamp.
+    if (opDepth_ > 0 || (saving_ > 0 && saveChecked_))
         return FileCheck::Ours;
     auto fail = [this](FileCheck found, const std::string& why) {
         if (error_.empty())
@@ -423,7 +467,8 @@ ArchiveFile_C::FileCheck ArchiveFile_C::checkPlace() {
             error_ = std::string("its file's place cannot be looked at: ") + std::strerror(e);
             return FileCheck::Unknown;
         }
-        if (!vell::isDir(vell::folderOf(place_))) {
+        // A link whose target's folder is gone is a folder gone.
+        if (!vell::isDir(vell::folderOf(vell::linkTarget(place_)))) {
             error_ = "the folder of its file was moved or removed";
             return FileCheck::NoFolder;
         }
@@ -445,12 +490,14 @@ void ArchiveFile_C::dropPath() { place_.clear(); }
 
 bool ArchiveFile_C::isReadOnly() const { return !place_.empty() && vell::isReadOnlyFile(place_); }
 
-bool ArchiveFile_C::storeAnew() {
+bool ArchiveFile_C::canStoreAnew() {
     if (opDepth_ > 0 || fd_ < 0 || broken_)
         return false;
     const FileCheck found = checkFile();
-    if (found == FileCheck::Ours)
-        return true;
+    return found == FileCheck::Ours || anewAllowed(found);
+}
+
+bool ArchiveFile_C::anewAllowed(FileCheck found) {
     if (found != FileCheck::Changed && found != FileCheck::Replaced && found != FileCheck::Gone)
         return false;
     // A file changed where it stands is replaced like any other; what stands
@@ -460,8 +507,12 @@ bool ArchiveFile_C::storeAnew() {
         return false;
     error_.clear();
     if (!imageKnown_) {
-        error_ = "what the game last wrote into its file is not known (a write into it failed, and it could not be "
-                 "read back)";
+        error_ = kBytesUnknownText;
+        return false;
+    }
+    // What its owner marked read-only is never replaced by a writable file.
+    if (place != FileCheck::Gone && vell::isReadOnlyFile(place_)) {
+        error_ = "the file at its place is read-only, and stays as it is";
         return false;
     }
     // The archive's own file, changed or not, is held by this open only.
@@ -469,28 +520,63 @@ bool ArchiveFile_C::storeAnew() {
         error_ = "the file in its place is in use by another game";
         return false;
     }
-    std::string copyPath;
-    const int copy = vell::ioCreateUnique(vell::folderOf(place_), kNewFilePrefix, &copyPath);
-    if (copy < 0) {
-        error_ = std::string("a new file cannot be made for it: ") + std::strerror(errno);
+    return true;
+}
+
+bool ArchiveFile_C::storeAnew() {
+    if (opDepth_ > 0 || fd_ < 0 || broken_)
         return false;
-    }
-    if (!copyInto(copy) || std::rename(copyPath.c_str(), place_.c_str()) != 0) {
+    const FileCheck found = checkFile();
+    if (found == FileCheck::Ours)
+        return true;
+    if (!anewAllowed(found))
+        return false;
+    // Where its place leads: a link stays a link, and the file it leads to
+    // is replaced, beside itself.
+    const vell::Replacement made =
+        vell::replaceFile(place_, kNewFilePrefix, durable_, [this](int copy) { return copyInto(copy); });
+    if (made.fd < 0) {
+        const char* what = made.failed == vell::Replacement::Make   ? "a new file cannot be made for it: "
+                           : made.failed == vell::Replacement::Fill ? "its new file cannot be written: "
+                                                                    : "its new file cannot be put in place: ";
         if (error_.empty())
-            error_ = std::string("its new file cannot be put in place: ") + std::strerror(errno);
-        vell::ioClose(copy);
-        std::remove(copyPath.c_str());
+            error_ = what + std::string(std::strerror(made.error));
         return false;
     }
     vell::ioClose(fd_);
-    fd_ = copy;
+    fd_ = made.fd;
     noteLeft();
+    // The rename is the folder's: until the folder is flushed, a power cut
+    // may bring back the file that was there. The next save tries again.
+    if (made.failed == vell::Replacement::FlushFolder) {
+        folderToSync_ = made.folder;
+        errno = made.error;
+        noteFolderError();
+        return false;
+    }
     return true;
+}
+
+bool ArchiveFile_C::syncFolder() {
+    if (folderToSync_.empty())
+        return true;
+    if (!vell::ioSyncFolder(folderToSync_)) {
+        noteFolderError();
+        return false;
+    }
+    folderToSync_.clear();
+    return true;
+}
+
+void ArchiveFile_C::noteFolderError() {
+    if (error_.empty())
+        error_ = "its new file is in place, but its folder " + folderToSync_ + " cannot be written to the disk: " +
+                 std::strerror(errno);
 }
 
 bool ArchiveFile_C::copyInto(int copy) {
     // The bytes as the archive left them: its image of the file.
-    if (!vell::ioWriteAt(copy, image_.data(), image_.size(), 0) || (durable_ && !vell::ioSync(copy))) {
+    if (!vell::ioWriteAt(copy, image_.data(), image_.size(), 0)) {
         error_ = std::string("its new file cannot be written: ") + std::strerror(errno);
         return false;
     }
@@ -510,7 +596,29 @@ void ArchiveFile_C::noteWriteError() {
 
 // ---------------------------------------------------------------- the root
 
-bool ArchiveFile_C::saveSelf(Mark /*mark*/) { return writeRoot(); }
+bool ArchiveFile_C::saveSelf(Mark /*mark*/) { return rootDeferred_ || writeRoot(); }
+
+bool ArchiveFile_C::forgetUncommitted() {
+    rootDeferred_ = true;
+    const bool ok = rollback();
+    rootDeferred_ = false;
+    if (!ok)
+        owed_.clear();
+    return ok;
+}
+
+ArchiveFile_C::SaveScope::SaveScope(ArchiveFile_C& archive) : archive_(archive) {
+    if (archive_.saving_++ == 0)
+        archive_.saveChecked_ = false;
+}
+
+ArchiveFile_C::SaveScope::~SaveScope() {
+    if (--archive_.saving_ > 0)
+        return;
+    archive_.saveChecked_ = false;
+    if (archive_.opDepth_ == 0)
+        archive_.settle();
+}
 
 std::vector<ArchiveFile_C::Block> ArchiveFile_C::freeAfterSwitch(int32_t rootAt) const {
     std::vector<Block> all = free_;
@@ -620,20 +728,38 @@ bool ArchiveFile_C::recover() {
 
 // ---------------------------------------------------------------- operations
 
-bool ArchiveFile_C::beginOp() {
+bool ArchiveFile_C::beginOp(bool final) {
     if (opDepth_ > 0) {
         ++opDepth_;
         return true;
     }
     error_.clear();
-    if (checkFile() != FileCheck::Ours)
-        return false;
+    if (saving_ == 0 || !saveChecked_) {
+        if (checkFile() != FileCheck::Ours)
+            return false;
+        saveChecked_ = saving_ > 0;
+    }
+    finalOp_ = final;
     opDepth_ = 1;
     touched_.clear();
     savedFree_ = free_;
     savedPending_ = pending_;
     savedEnd_ = endOfData_;
     savedHdr_ = hdr_;
+    if (!writeOwed()) {
+        endOp(false);
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveFile_C::writeOwed() {
+    for (const auto& w : owed_) {
+        MemStream_C bytes;
+        if (!bytes.write(w.second.data(), static_cast<uint32_t>(w.second.size())) || !writeAt(w.first, bytes))
+            return false;
+    }
+    owed_.clear();
     return true;
 }
 
@@ -649,6 +775,7 @@ void ArchiveFile_C::noteDir(ArchiveDir_C* dir) {
 bool ArchiveFile_C::endOp(bool ok) {
     if (--opDepth_ > 0)
         return ok;
+    finalOp_ = false;
     settle();
     if (!ok) {
         for (DirSnapshot& s : touched_) {

@@ -27,8 +27,10 @@
 #include "core/ArchiveDir.h"
 #include "platform/FileIO.h"
 
+#include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ArchiveFile_C : public ArchiveDir_C {
@@ -40,17 +42,23 @@ public:
         bool operator==(const Block& o) const { return offset == o.offset && size == o.size; }
     };
 
-    // Opens the archive (creating it when absent; emptying it first when
-    // truncate is set). A file of zero bytes becomes the empty archive. A
-    // file that cannot be opened or read is left untouched and isOpen() is
-    // false, with the reason in errorText(). What ordinary use leaves in a
-    // file is taken as it is: free blocks of no size and empty entries are
-    // dropped, blobs may be smaller than their recorded size and bytes may
-    // follow the root; every offset, size and count is still checked
-    // against the file, and no two blocks may overlap.
+    // Opens the archive: a new one when the file is absent (made here) or
+    // truncate is set (emptied first); otherwise the file as it is, which is
+    // read and not written into until a change of the archive: a file of
+    // zero bytes is refused as empty and left so (another program may be
+    // filling it), never made an archive. A file larger than the format can
+    // address (kLargestFile) is refused before anything of it is read. A file
+    // that cannot be opened or read is left untouched and isOpen() is false,
+    // with the reason in errorText() (the file named by its full path); no
+    // allocation that fails while it is read ends the program. What ordinary
+    // use leaves in a file is taken as it is: free blocks of no size and
+    // empty entries are dropped, blobs may be smaller than their recorded
+    // size and bytes may follow the root; every offset, size and count is
+    // still checked against the file, and no two blocks may overlap.
     // With hold set the archive is held while it is open (a quest in play):
     // an archive that another open holds is refused before anything is read
-    // or written, with the reason "the quest is in use by another game".
+    // or written, with the reason "the quest <its full path> is in use by
+    // another game".
     ArchiveFile_C(const std::string& path, bool truncate, bool hold = false);
     ~ArchiveFile_C() override;
 
@@ -83,11 +91,44 @@ public:
     // Whether each save is flushed to the disk (fsync); on by default.
     void setDurable(bool durable) { durable_ = durable; }
 
+    // Forgets what the last commit did not make final (a save cut off
+    // midway), as rollback does, but writes nothing: the file keeps it until
+    // the next change of the archive writes its state, which no longer holds
+    // it. For a quest that is only opened, whose file is not written into
+    // until the game saves. False (the reason in errorText()) as rollback.
+    bool forgetUncommitted();
+
+    // A save: the changes made while it lives (stores, removes, a commit)
+    // take the file as the first of them found it (checkFile), and only a
+    // commit's header write, which makes the save the file's, looks at the
+    // file's place again. What another program does to the file while the
+    // game saves is not seen (as within any one change).
+    class SaveScope {
+    public:
+        explicit SaveScope(ArchiveFile_C& archive);
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+
+    private:
+        ArchiveFile_C& archive_;
+    };
+
     // --- the file under the archive ------------------------------------------
     // The prefix of the name of a new archive file made beside the one it is
     // to take the place of (a quest's name has no '.'); a program killed
     // before the rename leaves it behind (vell::removeLeftovers).
     static constexpr const char* kNewFilePrefix = ".new-quest-";
+    // The largest file the format can address: every offset and size in it
+    // is an int32.
+    static constexpr long long kLargestFile = INT32_MAX;
+    // Why a quest cannot be stored anew when the archive does not know its
+    // bytes (knowsItsBytes).
+    static constexpr const char* kBytesUnknownText =
+        "what the game last wrote into its file is not known (a write into it failed, and it could not be read back)";
+
+    // The file's full path (empty once dropped).
+    const std::string& path() const { return place_; }
 
     enum class FileCheck {
         Ours,      // the file is as the archive last left it, at its place
@@ -123,12 +164,23 @@ public:
     // left it (its image: its working state, changes not yet committed
     // included) at its place, in place of whatever file is there now, which
     // is lost; the archive works on the copy from then on, held when it was
-    // opened held. True then, and when the file was its own still. False,
-    // with nothing at its place changed, for any other finding (the folder
-    // gone, something not a file in the place, a look that failed), when
-    // another game holds the file at its place, no place is kept, the image
+    // opened held. A place that is a symbolic link keeps its link: the copy
+    // goes where the link leads (made beside that file, then renamed over
+    // it). When the archive is durable, the copy is flushed before the
+    // rename and its folder after it. True then, and when the file was its
+    // own still. False, with nothing at its place changed, for any other
+    // finding (the folder gone, or the folder the link leads into; something
+    // not a file in the place; a look that failed), when the file at its
+    // place is read-only or held by another game, no place is kept, the image
     // is not known, or the copy cannot be made (the reason in errorText()).
+    // False too, with the copy in place and the archive on it, when the
+    // folder cannot be flushed (the next flush of a save tries again).
+    // Every look is taken when it is called.
     bool storeAnew();
+    // Whether storeAnew would go ahead now (the same looks, nothing
+    // written): true for a file that is its own too; the reason in
+    // errorText() when not.
+    bool canStoreAnew();
     // The file has no place to keep (a private copy, removed once opened):
     // only the file itself is checked from now on.
     void dropPath();
@@ -153,6 +205,7 @@ private:
     friend class ArchiveDir_C;
 
     bool openFile(const std::string& path, bool truncate, bool hold);
+    bool readFile(const std::string& path, bool isNew);
     bool readRoot(long fileSize);
     bool validateTree(const ArchiveDir_C& dir, std::map<int32_t, int32_t>& used, int depth);
     bool claim(std::map<int32_t, int32_t>& used, int32_t offset, int32_t size) const;
@@ -171,10 +224,16 @@ private:
     bool writeAt(int32_t offset, const MemStream_C& bytes);
     bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
+    // Writes what forgetUncommitted left owed; false when a write failed.
+    bool writeOwed();
     // A record's bytes for a load: from the image, or from the file while it
     // is as left.
     bool readRecord(int32_t offset, int32_t size, MemStream_C& out);
     bool flush();
+    // Flushes the folder of a rename into place that is not yet on the disk;
+    // false (the reason in errorText()) when it cannot be.
+    bool syncFolder();
+    void noteFolderError();
     // Whether the file is as the archive last left it (see checkFile; within
     // a change, as the change found it): Ours, Changed or Unknown.
     FileCheck fileAsLeft();
@@ -190,16 +249,20 @@ private:
     void settle();
     void noteLeft();
     void readImage();
-    // Writes the file's bytes, as the archive left them, into `copy`
-    // (flushed, and held when the archive is).
+    // Writes the file's bytes, as the archive left them, into `copy` (held
+    // when the archive is).
     bool copyInto(int copy);
     // Keeps errno's text as the reason of the operation under way.
     void noteWriteError();
 
+    // The looks of storeAnew after checkFile found `found`.
+    bool anewAllowed(FileCheck found);
+
     // Operations: the outermost one puts everything back when it fails. It
     // begins only on a file that is the archive's own (false: nothing to
-    // end, the reason in errorText()).
-    bool beginOp();
+    // end, the reason in errorText()); within a save, the first one looks.
+    // `final`: a commit, whose header write makes the change the file's.
+    bool beginOp(bool final = false);
     bool endOp(bool ok);
     void noteDir(ArchiveDir_C* dir);
     bool canWrite() const { return isOpen() && !failed_; }
@@ -221,6 +284,19 @@ private:
     std::string error_;
     bool failed_ = false;
     bool durable_ = true;
+    // A folder whose flush after a rename failed: the next flush tries again.
+    std::string folderToSync_;
+    // forgetUncommitted at work: the root is not written, and the blobs of
+    // the directories it rolls back are owed to the file (written into
+    // space the header does not describe, first thing in the next change);
+    // until then they are read from here.
+    bool rootDeferred_ = false;
+    std::vector<std::pair<int32_t, std::string>> owed_;
+    // Save scopes open; whether the first change of the save looked at the
+    // file; whether the operation under way is a commit.
+    int saving_ = 0;
+    bool saveChecked_ = false;
+    bool finalOp_ = false;
     int32_t endOfData_ = 12;
     std::vector<Block> free_;
     // Blocks the header still describes but the working state no longer

@@ -296,9 +296,9 @@ bool Event_4001_C::itemsRemain() const { return chest_->items.count() > 0; }
 void Event_4001_C::open()
 {
     rebuildList();
-    // The chest's gold goes to the taker once, however much it is (no purse
-    // goes past its limit); a negative amount would take gold away instead
-    // and is refused.
+    // The chest's gold goes to the taker once, the purse then capped at its
+    // limit (what would pass it is lost); a negative amount would take gold
+    // away instead and is refused.
     if (!paid_ && taker_)
         money::receive(*taker_, chest_->gold);
     paid_ = true;

@@ -16,6 +16,7 @@ namespace vell {
 namespace {
 WriteHook writeHook;
 ReadHook readHook;
+SyncHook syncHook;
 }
 
 long ioRead(int fd, void* buf, size_t n) {
@@ -120,8 +121,31 @@ int openRegularFile(const char* path, int flags) {
     return -1;
 }
 
-int ioOpen(const char* path, bool truncate) {
-    return openRegularFile(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0));
+int ioOpen(const char* path, bool truncate, bool* created) {
+    if (created)
+        *created = false;
+    if (truncate)
+        return openRegularFile(path, O_RDWR | O_CREAT | O_TRUNC);
+    // Whether this open made the file: one that was there already, however
+    // empty, is another program's or a quest's, and is only read.
+    for (int tries = 0; tries < 100; ++tries) {
+        const int fd = openRegularFile(path, O_RDWR);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        const int made = openRegularFile(path, O_RDWR | O_CREAT | O_EXCL);
+        if (made >= 0 && created)
+            *created = true;
+        if (made >= 0 || errno != EEXIST)
+            return made;
+        // A link that leads nowhere is no file, and makes none.
+        struct stat st;
+        if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path, &st) != 0) {
+            errno = ENOENT;
+            return -1;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 int ioCreateUnique(const std::string& folder, const std::string& prefix, std::string* path) {
@@ -139,6 +163,34 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
     }
     errno = EEXIST;
     return -1;
+}
+
+Replacement replaceFile(const std::string& path, const std::string& prefix, bool durable,
+                        const std::function<bool(int fd)>& fill) {
+    Replacement r;
+    const std::string target = linkTarget(path);
+    r.folder = folderOf(target);
+    std::string made;
+    const int fd = ioCreateUnique(r.folder, prefix, &made);
+    auto fail = [&r](Replacement::Step step) {
+        r.failed = step;
+        r.error = errno;
+        return r;
+    };
+    if (fd < 0)
+        return fail(Replacement::Make);
+    errno = 0;
+    const bool filled = fill(fd) && (!durable || ioSync(fd));
+    if (!filled || std::rename(made.c_str(), target.c_str()) != 0) {
+        fail(filled ? Replacement::Rename : Replacement::Fill);
+        ioClose(fd);
+        std::remove(made.c_str());
+        return r;
+    }
+    r.fd = fd;
+    if (durable && !ioSyncFolder(r.folder))
+        fail(Replacement::FlushFolder);
+    return r;
 }
 
 int ioClose(int fd) {
@@ -169,7 +221,24 @@ bool isHeld(const char* path) {
 
 bool ioSeek(int fd, long offset) { return ::lseek(fd, offset, SEEK_SET) == offset; }
 
-bool ioSync(int fd) { return ::fsync(fd) == 0; }
+bool ioSync(int fd) {
+    if (syncHook && !syncHook(fd)) {
+        errno = EIO;
+        return false;
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool ioSyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ioSync(fd);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return synced;
+}
 
 bool ioTruncate(int fd, long size) { return ::ftruncate(fd, size) == 0; }
 
@@ -266,5 +335,6 @@ int removeLeftovers(const std::string& folder, const std::string& prefix) {
 
 void setWriteHook(WriteHook hook) { writeHook = std::move(hook); }
 void setReadHook(ReadHook hook) { readHook = std::move(hook); }
+void setSyncHook(SyncHook hook) { syncHook = std::move(hook); }
 
 } // namespace vell

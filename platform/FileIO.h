@@ -24,9 +24,10 @@ bool ioWriteAt(int fd, const void* buf, size_t n, long offset);
 // folder, a FIFO, a device) is refused without waiting on it: -1 with errno
 // EISDIR for a folder, EINVAL for the rest.
 int openRegularFile(const char* path, int flags);
-// Opens (creating when absent) a regular file for reading and writing.
-// Anything else is refused (openRegularFile).
-int ioOpen(const char* path, bool truncate);
+// Opens a regular file for reading and writing: emptied first when truncate
+// is set; an existing one as it is, an absent one made new (and only then
+// *created is set). Anything else is refused (openRegularFile).
+int ioOpen(const char* path, bool truncate, bool* created = nullptr);
 // Creates a new file for reading and writing in the folder, named the prefix
 // and a number that no file there has yet: never an existing file. Its path
 // goes to *path; -1 (errno set) when none can be made.
@@ -36,6 +37,26 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
 // removed its file); the files of a running process, this one's included,
 // and every other name stay. The number removed.
 int removeLeftovers(const std::string& folder, const std::string& prefix);
+
+// A new file put in the place of `path`, whatever is there now (which is
+// lost); where `path` is a symbolic link, in the place of the file it leads
+// to, so that the link stays. The file is made beside the one it replaces
+// (ioCreateUnique with the prefix), filled by `fill` with its descriptor,
+// flushed when `durable`, renamed into place, and then, when `durable`, its
+// folder is flushed too, so that the rename holds after a power cut.
+struct Replacement {
+    enum Step { Done, Make, Fill, Rename, FlushFolder };
+    // The new file, open for reading and writing, once it is in place
+    // (after Done or FlushFolder); -1 otherwise (nothing is left of it).
+    int fd = -1;
+    // The step that failed, with its errno (fill's own, when it sets one).
+    Step failed = Done;
+    int error = 0;
+    // The folder the file was made in.
+    std::string folder;
+};
+Replacement replaceFile(const std::string& path, const std::string& prefix, bool durable,
+                        const std::function<bool(int fd)>& fill);
 int ioClose(int fd);
 // Takes the advisory lock that marks an open file as held by this open
 // (another open of the file, in this program or another, cannot take it
@@ -50,6 +71,9 @@ bool isHeld(const char* path);
 bool ioSeek(int fd, long offset);
 // fsync; false on failure.
 bool ioSync(int fd);
+// fsync of a folder, so that a file just made, renamed or removed in it
+// stays so after a power cut; false (errno set) on failure.
+bool ioSyncFolder(const std::string& folder);
 // Cuts (or extends) the file to that size; false on failure.
 bool ioTruncate(int fd, long size);
 // Size of the open file, -1 on failure.
@@ -96,5 +120,11 @@ void setWriteHook(WriteHook hook);
 // removes the hook.
 using ReadHook = std::function<long(int fd, size_t n)>;
 void setReadHook(ReadHook hook);
+
+// Tests: called before each fsync (of a file or of a folder) with the
+// descriptor; false fails the fsync (EIO). An empty function removes the
+// hook.
+using SyncHook = std::function<bool(int fd)>;
+void setSyncHook(SyncHook hook);
 
 } // namespace vell

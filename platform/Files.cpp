@@ -215,6 +215,22 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string linkTarget(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
+            return at;
+        const std::string to(buf, static_cast<size_t>(n));
+        at = to[0] == '/' ? to : folderOf(at) + "/" + to;
+    }
+    return path;
+}
+
 std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/')
         return path;
@@ -230,7 +246,12 @@ std::string absolutePath(const std::string& path) {
     return folder == "/" ? "/" + rest : folder + "/" + rest;
 }
 
-std::string privateCopy(const std::string& path, std::string* error) {
+std::string tooLargeText(long long size, long long maxBytes) {
+    return "it holds " + std::to_string(size) + " bytes, more than a quest's file can (at most " +
+           std::to_string(maxBytes) + ")";
+}
+
+std::string privateCopy(const std::string& path, long long maxBytes, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error)
             *error = why + ": " + std::strerror(errno);
@@ -239,6 +260,19 @@ std::string privateCopy(const std::string& path, std::string* error) {
     const int in = openRegularFile(path.c_str(), O_RDONLY);
     if (in < 0)
         return fail("it cannot be read");
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        const int e = errno;
+        ::close(in);
+        errno = e;
+        return fail("it cannot be read");
+    }
+    if (st.st_size > maxBytes) {
+        ::close(in);
+        if (error)
+            *error = tooLargeText(st.st_size, maxBytes);
+        return std::string();
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string copy = std::string(tmp && *tmp ? tmp : "/tmp") + "/vellrun-quest-XXXXXX";
     const int out = ::mkostemp(&copy[0], O_CLOEXEC);
@@ -250,6 +284,7 @@ std::string privateCopy(const std::string& path, std::string* error) {
     }
     char buf[8192];
     bool ok = true;
+    long long total = 0;
     for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
@@ -257,6 +292,12 @@ std::string privateCopy(const std::string& path, std::string* error) {
         if (n <= 0) {
             ok = n == 0;
             break;
+        }
+        // Grown past the bound while it was copied: refused all the same.
+        total += n;
+        if (total > maxBytes) {
+            ok = false;
+            errno = EFBIG;
         }
         for (ssize_t done = 0; ok && done < n;) {
             const ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));

@@ -64,15 +64,25 @@ bool isOtherThanFile(const std::string& path);
 // root, "." for a bare name).
 std::string folderOf(const std::string& path);
 
+// Where the path leads when it names a symbolic link: each link followed in
+// turn (one given relative, from the folder of the link), to what is no
+// link (or to nothing: a link whose target is gone leads to where its target
+// would be); the path itself otherwise, and after 40 links.
+std::string linkTarget(const std::string& path);
+
 // The path made absolute from the current folder ("./" parts in front
 // dropped; nothing else is changed, no link followed); empty when the
 // current folder cannot be named.
 std::string absolutePath(const std::string& path);
 
+// Why a file of `size` bytes is refused where at most maxBytes can be read.
+std::string tooLargeText(long long size, long long maxBytes);
+
 // A copy of the file's bytes in a new file of the temporary folder ($TMPDIR,
 // else /tmp) that only this program knows; its path, or empty (with the
-// reason in *error) when it cannot be made. The caller removes it.
-std::string privateCopy(const std::string& path, std::string* error);
+// reason in *error) when it cannot be made. A file of more than maxBytes is
+// refused before anything of it is copied. The caller removes the copy.
+std::string privateCopy(const std::string& path, long long maxBytes, std::string* error);
 
 // The folder that holds the running program ("/proc/self/exe" without its
 // last component); empty when it cannot be read.

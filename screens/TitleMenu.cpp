@@ -302,11 +302,15 @@ void TitleMenu_C::startNewQuest() {
 }
 
 // Copies the template through a temporary file that is renamed over the
-// target, so that a failed copy never leaves a half quest (nor destroys the
-// quest it was to replace).
+// target (over the file it leads to, when the target is a link, which
+// stays), so that a failed copy never leaves a half quest (nor destroys the
+// quest it was to replace). The copy and, after the rename, its folder are
+// flushed to the disk: the new quest is there after a power cut.
 bool TitleMenu_C::copyTemplate(const std::string& target) {
+    // Named by its full path in every message: the file the game means.
+    const std::string full = vell::absolutePath(target).empty() ? target : vell::absolutePath(target);
     auto fail = [&](const std::string& what) {
-        std::fprintf(stderr, "ERROR: Could not create the quest '%s': %s\n", target.c_str(), what.c_str());
+        std::fprintf(stderr, "ERROR: Could not create the quest %s: %s\n", full.c_str(), what.c_str());
         restoreNameCursor();
         std::string why = what;
         if (!why.empty() && why[0] >= 'a' && why[0] <= 'z')
@@ -316,53 +320,52 @@ bool TitleMenu_C::copyTemplate(const std::string& target) {
     };
     // Nor a FIFO, a device or a folder put in the quest's place: it is
     // neither replaced nor opened.
-    if (vell::isOtherThanFile(target))
-        return fail("something that is not a file stands in the quest's place, and stays as it is");
+    if (vell::isOtherThanFile(full))
+        return fail("something that is not a file stands in the quest's place, " + full + ", and stays as it is");
     // The rename below would replace a quest that its owner marked
     // read-only, and leave a writable one in its place.
-    if (vell::isReadOnlyFile(target))
-        return fail("the quest is read-only and stays as it is");
+    if (vell::isReadOnlyFile(full))
+        return fail("the quest " + full + " is read-only and stays as it is");
     // Nor one that another game plays: its next save would be lost.
-    if (vell::isHeld(target.c_str()))
-        return fail("the quest is in use by another game");
+    if (vell::isHeld(full.c_str()))
+        return fail("the quest " + full + " is in use by another game");
     FILE* in = vell::openFile(kTemplatePath, "rb");
     if (!in)
         return fail("the quest template data/savegame.dat is missing");
-    std::string tmp;
-    int out = vell::ioCreateUnique(vell::folderOf(target), kCopyPrefix, &tmp);
-    if (out < 0) {
-        std::fclose(in);
-        return fail(std::string("its file cannot be written: ") + std::strerror(errno));
-    }
-    char buf[kCopyBufferBytes];
-    bool ok = true;
     size_t total = 0;
-    size_t n;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-        size_t done = 0;
-        while (ok && done < n) {
-            long w = vell::ioWrite(out, buf + done, n - done);
-            if (w <= 0)
-                ok = false;
-            else
+    auto copy = [in, &total](int out) {
+        char buf[kCopyBufferBytes];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+            for (size_t done = 0; done < n;) {
+                const long w = vell::ioWrite(out, buf + done, n - done);
+                if (w <= 0)
+                    return false;
                 done += static_cast<size_t>(w);
+            }
+            total += n;
         }
-        total += n;
-    }
-    if (std::ferror(in) || total == 0)
-        ok = false;
+        return !std::ferror(in) && total > 0;
+    };
+    const vell::Replacement made = vell::replaceFile(full, kCopyPrefix, true, copy);
     std::fclose(in);
-    if (ok && !vell::ioSync(out))
-        ok = false;
-    if (vell::ioClose(out) != 0)
-        ok = false;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return fail(total == 0 ? "the quest template is empty or unreadable" : "writing failed");
+    if (made.fd >= 0)
+        vell::ioClose(made.fd);
+    switch (made.failed) {
+    case vell::Replacement::Done:
+        return true;
+    case vell::Replacement::Make:
+        return fail("its file cannot be written in " + made.folder + ": " + std::strerror(made.error));
+    case vell::Replacement::Fill:
+        return fail(total == 0 ? std::string("the quest template is empty or unreadable")
+                               : "writing " + full + " failed: " + std::strerror(made.error));
+    case vell::Replacement::Rename:
+        return fail("it cannot be put in place as " + full + ": " + std::strerror(made.error));
+    case vell::Replacement::FlushFolder:
+        return fail("it was put in place as " + full + ", but its folder " + made.folder +
+                    " cannot be written to the disk: " + std::strerror(made.error));
     }
-    return true;
+    return false;
 }
 
 void TitleMenu_C::buildQuestList() {

@@ -37,6 +37,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 Interface_C iface;
 ArchiveFile_C* saveFile = nullptr;
@@ -64,24 +66,6 @@ bool realHeld(SDLKey key)
     int n = 0;
     const Uint8* keys = SDL_GetKeyState(&n);
     return keys && key < n && keys[key] != 0;
-}
-
-// An archive's error told to the player: the quest is named already, so its
-// path (and a blank beside it) goes.
-std::string withoutPath(std::string text, const char* path)
-{
-    const size_t n = path ? std::strlen(path) : 0;
-    if (n == 0)
-        return text;
-    for (size_t at = text.find(path); at != std::string::npos; at = text.find(path, at)) {
-        size_t len = n;
-        if (at + len < text.size() && text[at + len] == ' ')
-            ++len;
-        else if (at > 0 && text[at - 1] == ' ')
-            --at, ++len;
-        text.erase(at, len);
-    }
-    return text;
 }
 
 } // namespace
@@ -235,7 +219,22 @@ bool Interface_C::load(const char* path)
     // Whatever belonged to the quest before goes first.
     dropQuest();
     loadError_.clear();
-    if (!loadQuest(path)) {
+    bool loaded = false;
+    // No allocation that fails while the quest is read ends the game: the
+    // load fails, and says why.
+    bool noMemory = false;
+    try {
+        loaded = loadQuest(path);
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+    } catch (const std::length_error&) {
+        noMemory = true;
+    }
+    if (noMemory) {
+        loadError_ = "there is not enough memory to read " + questPath_;
+        std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n", questPath_.c_str(), loadError_.c_str());
+    }
+    if (!loaded) {
         // Nothing of a quest that cannot be read is kept: no later save may
         // write over it.
         dropQuest();
@@ -248,29 +247,33 @@ bool Interface_C::load(const char* path)
 
 bool Interface_C::loadQuest(const char* path)
 {
-    const char* shown = path && *path ? path : "(none)";
+    // The quest's file by its full path, in every message too: the one the
+    // game means, whatever the working folder is later.
+    questPath_ = path ? path : "";
+    if (const std::string full = questPath_.empty() ? std::string() : vell::absolutePath(questPath_); !full.empty())
+        questPath_ = full;
+    const std::string shown = questPath_.empty() ? "(none)" : questPath_;
     // Records why for the player and the error stream; always false.
-    auto fail = [this, shown](const std::string& why) {
+    auto fail = [this, &shown](const std::string& why) {
         loadError_ = why;
-        std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n", shown, why.c_str());
+        std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n", shown.c_str(), why.c_str());
         return false;
     };
     std::string error;
-    questPath_ = path ? path : "";
     // A FIFO or a device is never opened, nor read (which could wait for
     // good), nor written.
     if (vell::isOtherThanFile(questPath_))
-        return fail("it is not a regular file");
+        return fail(shown + " is not a regular file");
     // A read-only quest is played from a copy that no one else sees (gone
     // with the archive): the stores of play never reach its file.
     readOnly_ = vell::isReadOnlyFile(questPath_);
     std::string opened = questPath_;
     if (readOnly_) {
         if (vell::isHeld(questPath_.c_str()))
-            return fail("the quest is in use by another game");
-        opened = vell::privateCopy(questPath_, &error);
+            return fail("the quest " + shown + " is in use by another game");
+        opened = vell::privateCopy(questPath_, ArchiveFile_C::kLargestFile, &error);
         if (opened.empty())
-            return fail("its file is read-only and " + error);
+            return fail("its file " + shown + " is read-only, and " + error);
     }
     std::unique_ptr<ArchiveFile_C> archive = ArchiveFile_C::open(opened, false, &error, true);   // held while in play
     if (readOnly_) {
@@ -279,14 +282,19 @@ bool Interface_C::loadQuest(const char* path)
             archive->dropPath();
     }
     if (!archive) {
-        return fail(error.empty() ? "its file cannot be opened" : withoutPath(withoutPath(error, path), opened.c_str()));
+        // The archive names the file it opened: the quest's, not its copy's.
+        for (size_t at = error.find(opened); readOnly_ && at != std::string::npos; at = error.find(opened, at))
+            error.replace(at, opened.size(), questPath_);
+        if (error.find(questPath_) == std::string::npos)
+            error = "its file " + shown + ": " + (error.empty() ? std::string("it cannot be opened") : error);
+        return fail(error);
     }
-    // Changes never committed are dropped. When that cannot be written the
-    // quest is refused: played, it would hold records of a save that never
-    // finished, and its next save would commit them.
-    if (!archive->rollback())
+    // Changes never committed are dropped, in memory: the file is written
+    // only when the game saves (or play stores), which writes the quest
+    // without them.
+    if (!archive->forgetUncommitted())
         return fail("what its last save left unfinished cannot be undone (" +
-                    (archive->errorText().empty() ? std::string("its file cannot be written") : archive->errorText()) +
+                    (archive->errorText().empty() ? std::string("its file cannot be read") : archive->errorText()) +
                     ")");
     saveFile = archive.release();
     installQuestStores(saveFile);
@@ -373,21 +381,37 @@ bool Interface_C::save(StoreAnew anew)
 {
     saveError_.clear();
     bool told = false;   // the player has read why already
+    if (!saveFile || !currentWorld_) {
+        saveError_ = "no quest is loaded";
+    } else if (readOnly_ || saveFile->isReadOnly()) {
+        // Marked read-only since it was loaded, too: its owner's mark holds
+        // (the file at the quest's place, whatever the working folder is).
+        saveError_ = "the quest's file " + questPath_ + " is read-only";
+    } else if (!questFileIsOurs(anew, &told)) {
+        // Nothing was written: saveError_ says why.
+    } else {
+        // Looked at once, as the save begins, and again before its commit.
+        ArchiveFile_C::SaveScope saving(*saveFile);
+        storeQuest();
+    }
+    if (saveError_.empty())
+        return true;
+
+    std::fprintf(stderr, "ERROR: Could not save the game: %s\n", saveError_.c_str());
+    if (!told)
+        showMessage("#4The game could not be saved!#0 (" + saveError_ + ")");
+    return false;
+}
+
+void Interface_C::storeQuest()
+{
     std::string waiting;
     // The archive's own reason, when a write of it failed.
     auto because = [](const std::string& what) {
         const std::string& why = saveFile->errorText();
         return why.empty() ? what : what + ": " + why;
     };
-    if (!saveFile || !currentWorld_) {
-        saveError_ = "no quest is loaded";
-    } else if (readOnly_ || saveFile->isReadOnly()) {
-        // Marked read-only since it was loaded, too: its owner's mark holds
-        // (the file at the quest's place, whatever the working folder is).
-        saveError_ = "the quest's file is read-only";
-    } else if (!questFileIsOurs(anew, &told)) {
-        // Nothing was written: saveError_ says why.
-    } else if (!saveFile->recover()) {
+    if (!saveFile->recover()) {
         // A write that failed earlier left the archive refusing changes; its
         // last commit and every change since are intact, and it takes
         // changes again once its file can be written.
@@ -406,65 +430,66 @@ bool Interface_C::save(StoreAnew anew)
         else if (!saveFile->commit())
             saveError_ = because("the archive could not be committed");
     }
-    if (saveError_.empty())
-        return true;
-
-    std::fprintf(stderr, "ERROR: Could not save the game: %s\n", saveError_.c_str());
-    if (!told)
-        showMessage("#4The game could not be saved!#0 (" + saveError_ + ")");
-    return false;
 }
 
 bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
 {
     using Check = ArchiveFile_C::FileCheck;
     const Check check = saveFile->checkFile();
-    const size_t slash = questPath_.rfind('/');
-    const std::string name = slash == std::string::npos ? questPath_ : questPath_.substr(slash + 1);
-    const std::string folder = vell::folderOf(questPath_);
+    // The quest's file and folder by their full paths: the ones the game
+    // means, whatever the working folder is now. A file that is a link
+    // leads into the folder that matters.
+    const std::string& file = saveFile->path();
+    const std::string target = vell::linkTarget(file);
     switch (check) {
     case Check::Ours:
         return true;
     case Check::Unknown:
-        saveError_ = "whether the quest's file is still its own cannot be told (" + saveFile->errorText() + ")";
+        saveError_ = "whether the quest's file " + file + " is still its own cannot be told (" +
+                     saveFile->errorText() + ")";
         return false;
     case Check::NoFolder:
-        saveError_ = "the quest's folder " + folder + " was moved or removed by another program since the game "
-                     "last wrote the quest, and nothing was written; once a folder of that name is back, Save "
-                     "offers to store the quest anew in it";
+        saveError_ = (target == file ? "the quest's folder " + vell::folderOf(file)
+                                     : "the folder " + vell::folderOf(target) + " that the quest's file " + file +
+                                           " leads into") +
+                     " was moved or removed by another program since the game last wrote the quest, and nothing was "
+                     "written; once a folder of that name is back, Save offers to store the quest anew in it";
         return false;
     case Check::NotAFile:
-        saveError_ = "something that is not a file stands in the place of the quest's file " + name +
+        saveError_ = "something that is not a file stands in the place of the quest's file " + file +
                      ", and nothing was written; the game stores nothing in its place";
         return false;
     case Check::Changed:
-        saveError_ = "the quest's file was changed by another program since the game last wrote it, and nothing "
-                     "was written into it";
+        saveError_ = "the quest's file " + file +
+                     " was changed by another program since the game last wrote it, and nothing was written into it";
         break;
     case Check::Replaced:
-        saveError_ = "another program put another file in the place of the quest's file since the game last "
-                     "wrote it, and nothing was written into either";
+        saveError_ = "another program put another file in the place of the quest's file " + file +
+                     " since the game last wrote it, and nothing was written into either";
         break;
     case Check::Gone:
-        saveError_ = "the quest's file was moved or removed by another program since the game last wrote it, "
-                     "and nothing was written into it";
+        saveError_ = "the quest's file " + file +
+                     " was moved or removed by another program since the game last wrote it, and nothing was "
+                     "written into it";
         break;
     }
-    if (!saveFile->knowsItsBytes()) {
-        saveError_ += "; the quest cannot be stored anew, for what the game last wrote into its file is not known "
-                      "(a write into it failed, and it could not be read back)";
+    // The looks that decide whether it may be stored anew are taken before
+    // the question (nothing is asked in vain) and again at the answer.
+    if (!saveFile->canStoreAnew()) {
+        saveError_ += "; the quest cannot be stored anew, for " + saveFile->errorText();
         return false;
     }
     bool yes = anew == StoreAnew::Yes;
     if (anew == StoreAnew::Ask && canShowBox()) {
         *told = true;
-        yes = askPlayer("#4The game could not be saved!#0 (" + saveError_ + ".)  Store the whole quest anew as " +
-                        name + (check == Check::Gone ? "?" : ", in place of the file there now, which is then lost?"));
+        yes = askPlayer("#4The game could not be saved!#0 (" + saveError_ +
+                        ".)  Store the whole quest, as it stands now, in its place?" +
+                        (check == Check::Gone ? "" : "  The file there now is then lost."));
     }
     if (!yes)
         return false;
     if (!saveFile->storeAnew()) {
-        saveError_ = "the quest could not be stored anew: " + saveFile->errorText();
+        saveError_ = "the quest could not be stored anew at " + file + ": " + saveFile->errorText();
         *told = false;
         return false;
     }

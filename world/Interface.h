@@ -64,11 +64,15 @@ public:
     // Rescales the layout to the window, loads the pictures, sets the GL state
     // and lights. Needs the video mode. Always true.
     bool init(int width, int height);
-    // Opens the quest's save archive, rolls back what was never committed
-    // (a save cut off midway) and reads the world and the party (new ones
-    // when the archive has none). False when the archive cannot be opened,
-    // that rollback cannot be written (the file is then left as it was) or
-    // its world cannot be read: nothing of a broken quest is used.
+    // Opens the quest's save archive, drops what was never committed (a save
+    // cut off midway) and reads the world and the party (new ones when the
+    // archive has none). It writes nothing into the quest's file: that is
+    // written when the game saves (or play stores), without what was
+    // dropped. False when the archive cannot be opened (an empty file, one
+    // larger than a quest can be, one that runs the game out of memory
+    // included, each left as it is) or its world cannot be read: nothing of
+    // a broken quest is used, and lastLoadError() says why, naming the file
+    // by its full path.
     // A quest whose file is read-only is played from a private copy, so that
     // nothing is ever written to it; it cannot be saved.
     bool load(const char* path);
@@ -83,11 +87,13 @@ public:
     // player with its reason (and on the error stream) and gives false.
     // Nothing is written into a quest's file that another program changed,
     // moved or replaced since the game last wrote it (the player is told
-    // so); the quest can then be stored anew at its path (anew: the player
-    // is asked, and without a window the answer is no; or the answer is
-    // given), in place of the file there, with everything the archive held.
-    // Where the folder of that path is gone, or something that is not a
-    // file stands there, nothing is offered.
+    // so, the file and its folder named by their full paths); the quest can
+    // then be stored anew at its path (anew: the player is asked, and
+    // without a window the answer is no; or the answer is given), in place
+    // of the file there, with everything the archive held. Where the folder
+    // of that path is gone (or the folder its link leads into), or something
+    // that is not a file stands there, nothing is offered; every look is
+    // taken again when the answer comes.
     enum class StoreAnew { Ask, Yes, No };
     bool save(StoreAnew anew = StoreAnew::Ask);
     void fini();
@@ -248,6 +254,9 @@ private:
     // (in saveError_), and, when it can be and the answer is yes, the quest
     // is stored anew in its place. *told: the player has read why.
     bool questFileIsOurs(StoreAnew anew, bool* told);
+    // The save's stores and commit, on a file that is the quest's own; a
+    // failure's reason in saveError_.
+    void storeQuest();
     bool canShowBox() const;
     // What a message or question box needs of the main screen.
     MessageBoxHost_S boxHost();

@@ -1,5 +1,5 @@
 // The save archive against a plain model of what it should hold: a long
-// seeded run of store / remove / openDir / commit / rollback / reopen,
+// seeded run of store / remove / openDir / commit / rollback / reopen / load,
 // writes that fail at every point of a scenario, and a writer killed in the
 // middle of its work. After each of them the file must open to the working
 // state (or the one before the operation that failed), and a rollback must
@@ -212,12 +212,30 @@ TEST_F(ArchiveModelTest, LongRandomRunMatchesTheModel) {
             ASSERT_TRUE(openPath(*a, dir)->rollback()) << what;
             m.addDir(dir);
             m.rollback(dir);
-        } else if (op < 95) {
+        } else if (op < 92) {
             what = "reopen";
             a.reset();
             ASSERT_TRUE(fileHolds(path, m)) << "step " << step;
             a = reopen(path);
             ASSERT_TRUE(a);
+        } else if (op < 95) {
+            // As a load does: what was never committed is forgotten without
+            // a write; the next change (a store) writes the state without it.
+            std::string name = names[rng() % 7];
+            std::string bytes = payload(rng, 200);
+            what = "load, then store " + dir + "/" + name;
+            a.reset();
+            ASSERT_TRUE(fileHolds(path, m)) << "step " << step;
+            const std::string before = readFile(path);
+            a = reopen(path);
+            ASSERT_TRUE(a);
+            ASSERT_TRUE(a->forgetUncommitted()) << what;
+            ASSERT_TRUE(readFile(path) == before) << "step " << step << ": forgetting wrote";
+            m.rollback("");
+            ASSERT_TRUE(holds(*a, m, m.working)) << "step " << step << ": " << what;
+            ASSERT_TRUE(openPath(*a, dir)->store(BytesRec_C(RefStr_C(name.c_str()), bytes))) << what;
+            m.addDir(dir);
+            m.working[dir][name] = bytes;
         } else {
             what = "hold handles";
             // Handles kept while others are opened must stay the same object.

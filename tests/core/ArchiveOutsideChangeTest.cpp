@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -491,47 +492,63 @@ TEST_F(ArchiveOutsideChangeTest, NothingInItsPlaceThatIsNotAFileIsWaitedOn) {
 // The file's place is looked at again right before each header's write,
 // not only when a change begins: another file renamed into its place during
 // any write of a save (a store, then the commit) stays as it was put there,
-// and the save fails at the next header's write at the latest. The writes
+// and the save fails at the next header's write at the latest. Within a
+// save's scope, where the file is looked at when the save begins and before
+// the commit's header only, the same holds: the commit fails. The writes
 // made until then went into the archive's own file, which opens to the
 // state before the save or after it. Only a change during the save's last
 // write (the header's, after its check) leaves the save done in a file no
 // longer at the path.
 TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto) {
-    int writes = 0;
-    {
-        auto a = inPlay();
-        ASSERT_TRUE(a);
-        vell::setWriteHook([&writes](int, size_t n) -> long {
-            ++writes;
-            return long(n);
-        });
-        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit());
-        vell::setWriteHook(nullptr);
-    }
-    ASSERT_GT(writes, 3);
-    for (int at = 1; at <= writes; ++at) {
-        SCOPED_TRACE("replaced at write " + std::to_string(at));
-        TearDown();
-        auto a = inPlay();
-        ASSERT_TRUE(a);
-        // The archive's own file, kept under a name of its own by a hard link.
-        ASSERT_EQ(::link(path.c_str(), (path + ".moved").c_str()), 0);
-        int n = 0;
-        vell::setWriteHook([&](int, size_t size) -> long {
-            if (++n == at)
-                putInPlace(other);
-            return long(size);
-        });
-        const bool saved = a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit();
-        vell::setWriteHook(nullptr);
-        EXPECT_EQ(saved, at == writes);
-        EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
-        EXPECT_EQ(a->checkFile(), Check::Replaced);
-        a.reset();
-        auto own = reopen(path + ".moved");
-        ASSERT_TRUE(own);
-        const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
-        EXPECT_TRUE(saved ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
+    auto save = [](ArchiveFile_C& a, bool scoped) {
+        std::optional<ArchiveFile_C::SaveScope> scope;
+        if (scoped)
+            scope.emplace(a);
+        return a.openDir("hall")->store(BytesRec_C("Bran", "a lord")) &&
+               a.openDir("map")->store(BytesRec_C("town", "burnt")) && a.commit();
+    };
+    for (bool scoped : {false, true}) {
+        SCOPED_TRACE(scoped ? "in a save's scope" : "change by change");
+        int writes = 0;
+        {
+            TearDown();
+            auto a = inPlay();
+            ASSERT_TRUE(a);
+            vell::setWriteHook([&writes](int, size_t n) -> long {
+                ++writes;
+                return long(n);
+            });
+            ASSERT_TRUE(save(*a, scoped));
+            vell::setWriteHook(nullptr);
+        }
+        ASSERT_GT(writes, 5);
+        for (int at = 1; at <= writes; ++at) {
+            SCOPED_TRACE("replaced at write " + std::to_string(at));
+            TearDown();
+            auto a = inPlay();
+            ASSERT_TRUE(a);
+            // The archive's own file, kept under a name of its own by a hard link.
+            ASSERT_EQ(::link(path.c_str(), (path + ".moved").c_str()), 0);
+            int n = 0;
+            vell::setWriteHook([&](int, size_t size) -> long {
+                if (++n == at)
+                    putInPlace(other);
+                return long(size);
+            });
+            const bool saved = save(*a, scoped);
+            vell::setWriteHook(nullptr);
+            EXPECT_EQ(saved, at == writes);
+            EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
+            EXPECT_EQ(a->checkFile(), Check::Replaced);
+            a.reset();
+            auto own = reopen(path + ".moved");
+            ASSERT_TRUE(own);
+            const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
+            EXPECT_TRUE(saved ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
+            if (saved) {
+                EXPECT_FALSE(own->hasChanges());
+            }
+        }
     }
 }
 

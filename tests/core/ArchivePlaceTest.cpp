@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,6 +52,7 @@ public:
     }
     void TearDown() override {
         vell::setWriteHook(nullptr);
+        vell::setSyncHook(nullptr);
         EXPECT_EQ(::chdir(started.c_str()), 0);
         std::filesystem::remove_all(base);
     }
@@ -245,6 +247,222 @@ TEST_F(ArchivePlaceTest, AFolderMadeAgainTakesTheQuestAnew) {
     auto again = reopen(own + "/quest");
     ASSERT_TRUE(again);
     EXPECT_EQ(loadBytes(*again->openDir("hall"), "Bran"), "a knight");
+}
+
+// What becomes of the file that the quest's path, a symbolic link into
+// another folder (a save kept on another disk), leads to.
+struct TargetChange {
+    const char* name;
+    // A shell command in the test's folder, where "disk" holds the file
+    // that own/quest leads to, and "put" another file.
+    const char* shell;
+    Check found;
+    bool storedAnew;
+};
+
+const TargetChange kTargetChanges[] = {
+    {"the target changed in place", "cp put disk/quest", Check::Changed, true},
+    {"the target replaced", "cp put disk/new && mv disk/new disk/quest", Check::Replaced, true},
+    {"the target removed", "rm disk/quest", Check::Gone, true},
+    {"the target's folder gone (its disk unmounted)", "mv disk disk.off", Check::NoFolder, false},
+};
+
+// Stored anew, the quest goes where the link leads (its folder flushed) and
+// the link stays a link: a later save goes there too. Where the folder that
+// the link leads into is gone, nothing is offered: nothing is made, in
+// either folder, by the archive nor by an open through the link.
+TEST_F(ArchivePlaceTest, AQuestThatIsALinkKeepsItsLinkWhenStoredAnew) {
+    for (const TargetChange& change : kTargetChanges) {
+        SCOPED_TRACE(change.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string disk = base + "/disk";
+        ASSERT_TRUE(std::filesystem::create_directories(disk));
+        writeFile(base + "/put", "another program's file");
+        ASSERT_TRUE(ArchiveFile_C::open(disk + "/quest", false));
+        ASSERT_EQ(::symlink("../disk/quest", (own + "/quest").c_str()), 0);
+        std::string err;
+        auto a = ArchiveFile_C::open(own + "/quest", false, &err, true);
+        ASSERT_TRUE(a) << err;
+        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Bran", "a knight")) && a->commit());
+        ASSERT_TRUE(a->openDir("map")->store(BytesRec_C("town", "seen")));
+        ASSERT_EQ(std::system(("cd '" + base + "' && " + change.shell).c_str()), 0) << change.shell;
+        struct stat folder {};
+        ASSERT_EQ(::stat(change.storedAnew ? disk.c_str() : base.c_str(), &folder), 0);
+        std::vector<ino_t> synced;
+        vell::setSyncHook([&synced](int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+                synced.push_back(st.st_ino);
+            return true;
+        });
+
+        EXPECT_EQ(a->checkFile(), change.found) << a->errorText();
+        EXPECT_EQ(a->storeAnew(), change.storedAnew) << a->errorText();
+        vell::setSyncHook(nullptr);
+        char link[256] = {};
+        ASSERT_GT(::readlink((own + "/quest").c_str(), link, sizeof link - 1), 0) << "the link is gone";
+        EXPECT_STREQ(link, "../disk/quest");
+        EXPECT_EQ(names(own), std::vector<std::string>{"quest"});
+        if (!change.storedAnew) {
+            EXPECT_EQ(a->errorText(), "the folder of its file was moved or removed");
+            EXPECT_FALSE(vell::isDir(disk)) << "a folder was made";
+            EXPECT_TRUE(synced.empty());
+            // Nor does an open through the link make a quest where it leads,
+            // the folder there or not.
+            a.reset();
+            EXPECT_FALSE(ArchiveFile_C::open(own + "/quest", false));
+            ASSERT_TRUE(std::filesystem::create_directories(disk));
+            EXPECT_FALSE(ArchiveFile_C::open(own + "/quest", false));
+            EXPECT_TRUE(names(disk).empty()) << "a file was made where the link leads";
+            continue;
+        }
+        EXPECT_EQ(synced, std::vector<ino_t>{folder.st_ino}) << "the target's folder was not flushed";
+        EXPECT_EQ(names(disk), std::vector<std::string>{"quest"}) << "a copy is left beside it";
+        EXPECT_EQ(a->checkFile(), Check::Ours) << a->errorText();
+        EXPECT_TRUE(vell::isHeld((disk + "/quest").c_str()));
+        ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")) && a->commit()) << a->errorText();
+        a.reset();
+        auto again = reopen(disk + "/quest");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Bran"), "a knight");
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Ysolde"), "a novice");
+        EXPECT_EQ(loadBytes(*again->openDir("map"), "town"), "seen");
+    }
+}
+
+// What happens while the player is asked whether to store the quest anew.
+struct WhileAsked {
+    const char* name;
+    std::function<void(ArchivePlaceTest&, std::unique_ptr<ArchiveFile_C>& holder)> make;
+    const char* reason;
+};
+
+// Asked after another file took the quest's place (and so can be stored
+// anew), the player answers yes after something changed: every look is
+// taken again, and the answer changes nothing at the path where a look
+// says no. A file marked read-only is never replaced by a writable one.
+TEST_F(ArchivePlaceTest, EveryLookIsTakenAgainWhenTheAnswerComes) {
+    const WhileAsked cases[] = {
+        {"the file at its place marked read-only",
+         [](ArchivePlaceTest& t, std::unique_ptr<ArchiveFile_C>&) {
+             ASSERT_EQ(::chmod((t.own + "/quest").c_str(), 0444), 0);
+         },
+         "read-only"},
+        {"the file at its place held by another game",
+         [](ArchivePlaceTest& t, std::unique_ptr<ArchiveFile_C>& holder) {
+             writeFile(t.own + "/quest", "");
+             std::string err;
+             holder = ArchiveFile_C::open(t.own + "/quest", true, &err, true);
+             ASSERT_TRUE(holder) << err;
+         },
+         "in use by another game"},
+        {"a FIFO put in its place",
+         [](ArchivePlaceTest& t, std::unique_ptr<ArchiveFile_C>&) {
+             ASSERT_EQ(std::remove((t.own + "/quest").c_str()), 0);
+             ASSERT_EQ(::mkfifo((t.own + "/quest").c_str(), 0644), 0);
+         },
+         "not a file"},
+        {"its folder removed",
+         [](ArchivePlaceTest& t, std::unique_ptr<ArchiveFile_C>&) { std::filesystem::remove_all(t.own); },
+         "folder of its file was moved or removed"},
+    };
+    for (const WhileAsked& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        auto a = openInOwnFolder(true);
+        ASSERT_TRUE(a);
+        writeFile(own + "/put", "from elsewhere");
+        ASSERT_EQ(std::rename((own + "/put").c_str(), (own + "/quest").c_str()), 0);
+        ASSERT_TRUE(a->canStoreAnew()) << a->errorText();
+        std::unique_ptr<ArchiveFile_C> holder;
+        c.make(*this, holder);
+        ASSERT_FALSE(HasFatalFailure());
+        struct stat before {};
+        const bool there = ::stat((own + "/quest").c_str(), &before) == 0;
+        const std::string bytes = there && S_ISREG(before.st_mode) ? readFile(own + "/quest") : "";
+
+        EXPECT_FALSE(a->canStoreAnew());
+        EXPECT_FALSE(a->storeAnew());
+        EXPECT_NE(a->errorText().find(c.reason), std::string::npos) << a->errorText();
+        struct stat after {};
+        EXPECT_EQ(::stat((own + "/quest").c_str(), &after) == 0, there);
+        if (there) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            if (S_ISREG(after.st_mode)) {
+                EXPECT_TRUE(readFile(own + "/quest") == bytes);
+            }
+        } else {
+            EXPECT_FALSE(vell::isDir(own)) << "a folder was made";
+        }
+        holder.reset();
+        if (there)
+            ::chmod((own + "/quest").c_str(), 0644);
+    }
+}
+
+// The rename that puts the quest stored anew in its place is flushed to the
+// disk with its folder, after the rename. When the folder cannot be flushed
+// the archive goes on in its new file, says so, and its next save flushes
+// the folder (or fails the same way). An archive that is not durable
+// flushes nothing.
+TEST_F(ArchivePlaceTest, AQuestRenamedIntoPlaceHasItsFolderFlushed) {
+    auto a = openInOwnFolder(true);
+    ASSERT_TRUE(a);
+    a->setDurable(true);
+    struct stat folder {};
+    ASSERT_EQ(::stat(own.c_str(), &folder), 0);
+    bool folderFails = false;
+    std::vector<ino_t> placed;   // at each flush of the folder: the file at the path
+    vell::setSyncHook([&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+            return true;
+        EXPECT_EQ(st.st_ino, folder.st_ino) << "another folder was flushed";
+        struct stat at {};
+        placed.push_back(::stat((own + "/quest").c_str(), &at) == 0 ? at.st_ino : 0);
+        return !folderFails;
+    });
+    auto replace = [this] {
+        writeFile(own + "/put", "from elsewhere");
+        ASSERT_EQ(std::rename((own + "/put").c_str(), (own + "/quest").c_str()), 0);
+    };
+    replace();
+    ASSERT_FALSE(HasFatalFailure());
+    struct stat put {};
+    ASSERT_EQ(::stat((own + "/quest").c_str(), &put), 0);
+    ASSERT_TRUE(a->storeAnew()) << a->errorText();
+    ASSERT_EQ(placed.size(), 1u) << "the folder was not flushed once";
+    EXPECT_NE(placed[0], put.st_ino) << "flushed before the rename";
+    EXPECT_NE(placed[0], 0u);
+
+    replace();
+    ASSERT_FALSE(HasFatalFailure());
+    placed.clear();
+    folderFails = true;
+    EXPECT_FALSE(a->storeAnew());
+    EXPECT_NE(a->errorText().find("cannot be written to the disk"), std::string::npos) << a->errorText();
+    EXPECT_NE(a->errorText().find(own), std::string::npos) << a->errorText();
+    EXPECT_EQ(a->checkFile(), Check::Ours) << "the new file is in place";
+    EXPECT_FALSE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")) && a->commit());
+    folderFails = false;
+    placed.clear();
+    ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Ysolde", "a novice")) && a->commit()) << a->errorText();
+    EXPECT_EQ(placed.size(), 1u) << "the next save did not flush the folder";
+    placed.clear();
+    ASSERT_TRUE(a->commit());
+    EXPECT_TRUE(placed.empty()) << "flushed once more than needed";
+
+    a->setDurable(false);
+    replace();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(a->storeAnew()) << a->errorText();
+    EXPECT_TRUE(placed.empty());
+    vell::setSyncHook(nullptr);
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 
 #include "core/TagList.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace archtest;
 
@@ -68,7 +72,7 @@ TEST_F(ArchiveTest, HeldArchiveRefusesASecondHolder) {
     for (bool truncate : {false, true}) {
         auto second = ArchiveFile_C::open(path, truncate, &error, true);
         EXPECT_FALSE(second);
-        EXPECT_EQ(error, "the quest is in use by another game");
+        EXPECT_EQ(error, "the quest " + vell::absolutePath(path) + " is in use by another game");
         EXPECT_EQ(readFile(path), bytes);
     }
     {
@@ -489,6 +493,132 @@ TEST_F(ArchiveTest, ARollbackWithNothingToUndoWritesNothing) {
     vell::setWriteHook(nullptr);
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(readFile(path), rolledBack);
+}
+
+// Opened as a load opens it, an archive whose last save was cut off midway
+// drops what was never committed without writing a byte: reads give the
+// last commit, from a directory dropped and opened again too. The next
+// change writes the state without it, and the file then opens to that,
+// sound to the last byte.
+TEST_F(ArchiveTest, ForgettingWhatWasNeverCommittedWritesNothingUntilTheNextChange) {
+    const std::string left = sampleArchive(path); // Aldo changed, Brin removed, never committed
+    int writes = 0;
+    vell::setWriteHook([&writes](int, size_t n) -> long {
+        ++writes;
+        return static_cast<long>(n);
+    });
+    auto a = openArchive();
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->forgetUncommitted()) << a->errorText();
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(readFile(path) == left) << "the file was written";
+    EXPECT_FALSE(a->hasChanges());
+    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Aldo"), "fighter");
+    a->openDir("world"); // the hall's directory object goes from the cache
+    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Brin"), "bard");
+    vell::setWriteHook(nullptr);
+
+    ASSERT_TRUE(a->openDir("world")->store(BytesRec_C("ra2d.dat", "the world")));
+    EXPECT_TRUE(spaceIsSound(*a, static_cast<long>(readFile(path).size())));
+    EXPECT_TRUE(noSpaceLost(*a));
+    a.reset();
+    {
+        auto again = openArchive(); // not rolled back: the file as written
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->openDir("hall")->hasChanges());
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Aldo"), "fighter");
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Brin"), "bard");
+        EXPECT_EQ(loadBytes(*again->openDir("world"), "ra2d.dat"), "the world");
+        EXPECT_TRUE(spaceIsSound(*again, static_cast<long>(readFile(path).size())));
+        EXPECT_TRUE(noSpaceLost(*again));
+    }
+}
+
+// A file that was there before the open, and is empty, is no archive: it is
+// refused as empty (named by its full path) and left empty, held or not;
+// only an archive made new (a file made by the open, or emptied by it on
+// purpose) becomes the empty archive. Another program that fills the empty
+// file just as the archive opens it (a copy that had only cut it to
+// nothing) keeps its bytes.
+TEST_F(ArchiveTest, AnEmptyFileIsRefusedAndKeepsWhatAnotherProgramWritesIntoIt) {
+    const std::string full = vell::absolutePath(path);
+    const std::string copy = sampleArchive(path + ".copy");
+    std::remove((path + ".copy").c_str());
+    for (bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        writeFile(path, "");
+        bool copied = false;
+        // The copy goes on at the archive's first write, or after the open.
+        auto goOnCopying = [&] {
+            if (copied)
+                return;
+            copied = true;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::pwrite(fd, copy.data(), copy.size(), 0), static_cast<ssize_t>(copy.size()));
+            ::close(fd);
+        };
+        vell::setWriteHook([&](int, size_t n) -> long {
+            goOnCopying();
+            return static_cast<long>(n);
+        });
+        std::string err;
+        auto a = ArchiveFile_C::open(path, false, &err, hold);
+        vell::setWriteHook(nullptr);
+        EXPECT_FALSE(a) << "an empty file was made an archive";
+        EXPECT_NE(err.find("is empty"), std::string::npos) << err;
+        EXPECT_NE(err.find(full), std::string::npos) << err;
+        goOnCopying();
+        EXPECT_TRUE(readFile(path) == copy) << "the copy was written over";
+        auto again = openArchive();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(loadBytes(*again->openDir("hall"), "Aldo"), "fighter v2");
+    }
+    writeFile(path, "");
+    {
+        auto a = ArchiveFile_C::open(path, true);
+        ASSERT_TRUE(a) << "emptied on purpose, it is a new archive";
+    }
+    EXPECT_EQ(readFile(path).size(), 24u);
+}
+
+// A file larger than the format can address is refused before a byte of it
+// is read, with the reason; one whose reading runs out of memory fails the
+// open with its reason, and ends nothing. Both are left as they are.
+TEST_F(ArchiveTest, AFileTooLargeOrOutOfMemoryIsRefusedUnread) {
+    const std::string full = vell::absolutePath(path);
+    for (long long size : {ArchiveFile_C::kLargestFile + 1, 100LL << 30}) {
+        SCOPED_TRACE(size);
+        writeFile(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), size), 0);
+        int reads = 0;
+        vell::setReadHook([&reads](int, size_t n) -> long {
+            ++reads;
+            return static_cast<long>(n);
+        });
+        for (bool hold : {false, true}) {
+            std::string err;
+            EXPECT_FALSE(ArchiveFile_C::open(path, false, &err, hold));
+            EXPECT_NE(err.find("more than a quest's file can"), std::string::npos) << err;
+            EXPECT_NE(err.find(full), std::string::npos) << err;
+        }
+        vell::setReadHook(nullptr);
+        EXPECT_EQ(reads, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, size);
+        std::string err;
+        EXPECT_EQ(vell::privateCopy(path, ArchiveFile_C::kLargestFile, &err), "");
+        EXPECT_NE(err.find("more than a quest's file can"), std::string::npos) << err;
+    }
+    const std::string good = sampleArchive(path);
+    vell::setReadHook([](int, size_t) -> long { throw std::bad_alloc(); });
+    std::string err;
+    EXPECT_FALSE(ArchiveFile_C::open(path, false, &err, true));
+    vell::setReadHook(nullptr);
+    EXPECT_NE(err.find("not enough memory"), std::string::npos) << err;
+    EXPECT_TRUE(readFile(path) == good);
+    EXPECT_TRUE(openArchive());
 }
 
 TEST_F(ArchiveTest, EveryTruncationIsRefusedAndLeftAlone) {

@@ -10,6 +10,8 @@
 
 #include "platform/Files.h"
 
+#include <filesystem>
+
 using namespace rungame;
 
 namespace {
@@ -32,6 +34,8 @@ protected:
     }
 
     std::string quest() const { return dir_ + "/savegame/AB1"; }
+    // The quest's file as the game names it: by its full path.
+    std::string fullQuest() const { return std::filesystem::canonical(dir_).string() + "/savegame/AB1"; }
     std::string questTemplate() const { return readFile(dir_ + "/data/savegame.dat"); }
 
     std::vector<std::string> saveFolder() const
@@ -145,7 +149,8 @@ TEST_F(QuestFileChangedTest, ACopyWrittenOverTheQuestStaysAsItWasPut)
     quit();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(readFile(quest()) == put) << "the file put there was written";
-    EXPECT_NE(gameErrors().find("Could not save the game: the quest's file was changed by another program"),
+    EXPECT_NE(gameErrors().find("Could not save the game: the quest's file " + fullQuest() +
+                                " was changed by another program"),
               std::string::npos)
         << gameErrors();
     EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
@@ -161,7 +166,7 @@ TEST_F(QuestFileChangedTest, AFileRenamedIntoItsPlaceStaysWhenThePlayerSaysNo)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(readFile(quest()) == put) << "the file put there was written";
     EXPECT_NE(gameErrors().find("Could not save the game: another program put another file in the place of the "
-                                "quest's file"),
+                                "quest's file " + fullQuest() + " "),
               std::string::npos)
         << gameErrors();
     EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
@@ -261,6 +266,73 @@ TEST_F(QuestFileChangedTest, ATouchedQuestFileIsSavedAsEver)
     load(shot, onStreet, "the saved quest");
     ASSERT_FALSE(HasFatalFailure());
     quit();
+}
+
+// The template copied over AB1's file; a step; Save: the game asks whether
+// to store the quest anew. While the question is on the screen, the file is
+// marked read-only; then yes. The answer looks again: the game says that
+// the file is read-only and stores nothing, and the file stays as it was
+// put, read-only.
+TEST_F(QuestFileChangedTest, AQuestMarkedReadOnlyWhileAskedIsNotReplacedOnYes)
+{
+    guardSeconds_ = 2 * kGuardSeconds;
+    Shot shot;
+    std::string put;
+    saveAfter("cp data/savegame.dat savegame/AB1", shot, &put);
+    ASSERT_FALSE(HasFatalFailure());
+    const Shot asked = shot;
+    ASSERT_EQ(shell("chmod a-w '" + quest() + "'"), 0);
+    keys("y");
+    ASSERT_TRUE(waitSettled([&](const Shot& s) { return toldOnStreet(s) && differing(asked, s, 730, 60, 250, 600) > 0; },
+                            40, shot))
+        << "no word after yes; game said:\n" << gameErrors();
+    keys("space");
+    ASSERT_TRUE(waitSettled(onStreet, 20, shot)) << gameErrors();
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(gameErrors().find("the quest could not be stored anew at " + fullQuest() + ": the file at its place is "
+                                "read-only"),
+              std::string::npos)
+        << gameErrors();
+    EXPECT_TRUE(readFile(quest()) == put) << "the read-only file was replaced";
+    struct stat st {};
+    ASSERT_EQ(::stat(quest().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u) << "the read-only file was made writable";
+    EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+}
+
+// The game's folder is renamed while the quest is played (the player tidies
+// the folder the game came in); a step; Save. The game names the folder it
+// means by its full path: the quest's folder under the old name, which is
+// gone (not ./savegame, which the game's folder still holds). Once the
+// folder has its name back, Save goes into the quest's file as ever.
+TEST_F(QuestFileChangedTest, AGameFolderRenamedWhilePlayedIsNamedByItsFullPath)
+{
+    guardSeconds_ = 2 * kGuardSeconds;
+    const std::string full = std::filesystem::canonical(dir_).string();
+    Shot shot;
+    newQuestSavedOnStreet(shot);
+    ASSERT_FALSE(HasFatalFailure());
+    changeStepAndSave("mv '" + full + "' '" + full + "-moved'", shot);
+    const bool told = !HasFatalFailure();
+    // Its name back at once, whatever happened: the test's files are there.
+    ASSERT_EQ(shell("mv '" + full + "-moved' '" + full + "'"), 0);
+    ASSERT_TRUE(told);
+    EXPECT_NE(gameErrors().find("Could not save the game: the quest's folder " + full + "/savegame was moved or "
+                                "removed by another program"),
+              std::string::npos)
+        << gameErrors();
+    keys("space");
+    ASSERT_TRUE(waitSettled(onStreet, 20, shot)) << gameErrors();
+    save(shot, onStreet, "with the folder's name back");
+    ASSERT_FALSE(HasFatalFailure());
+    quit();
+    ASSERT_FALSE(HasFatalFailure());
+    const SavedQuest saved = savedQuest(quest(), dir_);
+    ASSERT_TRUE(saved.world.ok) << "AB1 holds no world";
+    EXPECT_EQ(describe(saved.world), "maps/renibister.cfg (14, 23) facing 180");
+    EXPECT_EQ(saveFolder(), std::vector<std::string>{"AB1"});
+    masterITL.clear();
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // first errands, and the ways the game ends.
 #include "RunGame.h"
 
+#include <filesystem>
+
 using namespace rungame;
 
 namespace {
@@ -275,8 +277,9 @@ TEST_F(RunGameTest, SdlThatCannotStartSaysWhy) {
 }
 
 // A damaged quest chosen in the list (a file that is no quest, and one
-// emptied to 0 bytes, an archive with no adventurers in it): the title menu
-// says why it cannot be played, and the game goes on.
+// emptied to 0 bytes): the title menu says why it cannot be played, the
+// error stream names the file by its full path, the file stays as it is,
+// and the game goes on.
 TEST_F(RunGameTest, DamagedQuestIsExplainedOnTheTitle) {
     const struct {
         const char* name;
@@ -299,10 +302,9 @@ TEST_F(RunGameTest, DamagedQuestIsExplainedOnTheTitle) {
                    differing(menu, s, 256, 128, 512, 512) > 0;
         }, 30, told))
             << "no message; game said:\n" << gameErrors();
-        EXPECT_NE(gameErrors().find("Could not load quest"), std::string::npos) << gameErrors();
-        if (*q.bytes) {
-            EXPECT_EQ(readFile(dir_ + "/savegame/" + q.name), q.bytes);
-        }
+        const std::string full = std::filesystem::canonical(dir_).string() + "/savegame/" + q.name;
+        EXPECT_NE(gameErrors().find("Could not load quest " + full + ": "), std::string::npos) << gameErrors();
+        EXPECT_EQ(readFile(dir_ + "/savegame/" + q.name), q.bytes);
         keys("space");
         ASSERT_TRUE(waitSettled([&](const Shot& s) { return differing(menu, s, 0, 0, s.width, s.height) == 0.0; }, 20,
                                 told))

@@ -924,7 +924,7 @@ TEST_F(InterfaceView, QuestInUseByAnotherGameIsRefused)
     auto other = ArchiveFile_C::open(archive_, false, &error, true);
     ASSERT_TRUE(other) << error;
     EXPECT_FALSE(iface.load(archive_.c_str()));
-    EXPECT_EQ(iface.lastLoadError(), "the quest is in use by another game");
+    EXPECT_EQ(iface.lastLoadError(), "the quest " + archive_ + " is in use by another game");
     EXPECT_EQ(testfiles::readFile(archive_), bytes);
     other.reset();
     ASSERT_TRUE(iface.load(archive_.c_str())) << iface.lastLoadError();
@@ -932,7 +932,8 @@ TEST_F(InterfaceView, QuestInUseByAnotherGameIsRefused)
     EXPECT_FALSE(ArchiveFile_C::open(archive_, false, &error, true));
 }
 
-// What the player is told when a quest cannot be loaded.
+// What the player is told when a quest cannot be loaded, naming the file by
+// its full path.
 TEST_F(InterfaceView, QuestThatCannotBeLoadedSaysWhy)
 {
     const std::string damaged = questDir() + "/savegame/damaged.sav";
@@ -940,7 +941,7 @@ TEST_F(InterfaceView, QuestThatCannotBeLoadedSaysWhy)
     const std::string bytes = testfiles::readFile(damaged);
     EXPECT_FALSE(iface.load(damaged.c_str()));
     EXPECT_NE(iface.lastLoadError().find("damaged"), std::string::npos) << iface.lastLoadError();
-    EXPECT_EQ(iface.lastLoadError().find(damaged), std::string::npos) << "the path belongs in the error stream";
+    EXPECT_NE(iface.lastLoadError().find(damaged), std::string::npos) << "the file the game means is not named";
     EXPECT_EQ(testfiles::readFile(damaged), bytes) << "a damaged quest was written";
     std::remove(damaged.c_str());
 

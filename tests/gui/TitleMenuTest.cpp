@@ -17,10 +17,13 @@
 #include <csignal>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/FifoWait.h"
 #include "support/TestFiles.h"
@@ -52,6 +55,7 @@ protected:
         gameConfig.mouseSupport = false;
     }
     void TearDown() override {
+        vell::setSyncHook(nullptr);
         gameConfig = savedConfig_;
         if (::chdir(oldDir_) == 0)
             std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -483,7 +487,8 @@ TEST_F(TitleMenuTest, NewQuestThatCannotBeMadeSaysWhy) {
     scriptKeys({SDLK_SPACE, SDLKey('n'), SDLKey('k'), SDLKey('e'), SDLKey('p'), SDLKey('t'), SDLK_RETURN, SDLKey('y'),
                 SDLK_SPACE, SDLK_ESCAPE, SDLKey('q'), SDLKey('y')});
     EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
-    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The quest is read-only and stays as it is.");
+    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The quest " + vell::absolutePath("savegame/KEPT") +
+                                     " is read-only and stays as it is.");
     EXPECT_GT(messageDraws, 0);
     EXPECT_EQ(readFile("savegame/KEPT"), "progress");
     struct stat st {};
@@ -500,7 +505,7 @@ TEST_F(TitleMenuTest, NewQuestThatCannotBeMadeSaysWhy) {
         EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
     }
     EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  Something that is not a file stands in the "
-                                 "quest's place, and stays as it is.");
+                                 "quest's place, " + vell::absolutePath("savegame/PIPE") + ", and stays as it is.");
     ASSERT_EQ(::stat("savegame/PIPE", &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
@@ -525,8 +530,53 @@ TEST_F(TitleMenuTest, NewGameLeavesAQuestInUseByAnotherGame) {
                 SDLK_SPACE, SDLK_ESCAPE, SDLKey('q'), SDLKey('y')});
     EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
     ::close(fd);
-    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The quest is in use by another game.");
+    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The quest " + vell::absolutePath("savegame/HELD") +
+                                     " is in use by another game.");
     EXPECT_EQ(readFile("savegame/HELD"), "progress");
+}
+
+// The new quest is on the disk once New Game says so: its folder is
+// flushed after the copy is renamed into place, and when that fails the
+// player is told, naming the folder. A quest replaced through a link (a
+// save kept on another disk) is replaced where the link leads; the link
+// stays.
+TEST_F(TitleMenuTest, ANewQuestIsFlushedWithItsFolderAndKeepsALink) {
+    struct stat folder {};
+    ASSERT_EQ(::stat("savegame", &folder), 0);
+    bool failFolder = false;
+    std::vector<std::string> atFlush;   // the quest's bytes at each flush of the folder
+    vell::setSyncHook([&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+            return true;
+        EXPECT_EQ(st.st_ino, folder.st_ino) << "another folder was flushed";
+        atFlush.push_back(exists("savegame/FRESH") ? readFile("savegame/FRESH") : std::string("<none>"));
+        return !failFolder;
+    });
+    TitleMenu_C menu(1024, 768);
+    scriptKeys({SDLK_SPACE, SDLKey('n'), SDLKey('f'), SDLKey('r'), SDLKey('e'), SDLKey('s'), SDLKey('h'), SDLK_RETURN});
+    EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_START);
+    EXPECT_EQ(atFlush, std::vector<std::string>{kTemplateBytes}) << "the folder was not flushed after the rename";
+
+    failFolder = true;
+    scriptKeys({SDLKey('n'), SDLKey('o'), SDLKey('n'), SDLKey('e'), SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE,
+                SDLKey('q'), SDLKey('y')});
+    EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
+    vell::setSyncHook(nullptr);
+    EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  It was put in place as " +
+                                     vell::absolutePath("savegame/ONE") + ", but its folder " +
+                                     vell::absolutePath("savegame") + " cannot be written to the disk: " +
+                                     std::strerror(EIO) + ".");
+
+    ASSERT_EQ(::mkdir("elsewhere", 0755), 0);
+    writeFile("elsewhere/FAR", "progress");
+    ASSERT_EQ(::symlink("../elsewhere/FAR", "savegame/FAR"), 0);
+    scriptKeys({SDLKey('n'), SDLKey('f'), SDLKey('a'), SDLKey('r'), SDLK_RETURN, SDLKey('y')});
+    EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_START);
+    char link[64] = {};
+    ASSERT_GT(::readlink("savegame/FAR", link, sizeof link - 1), 0) << "the link was replaced";
+    EXPECT_STREQ(link, "../elsewhere/FAR");
+    EXPECT_EQ(readFile("elsewhere/FAR"), kTemplateBytes);
 }
 
 // Copies of the template that a game killed during New Game left in the

@@ -1,8 +1,11 @@
 // Loading a quest reads it and writes nothing to its file: not on a quest
 // fresh from the template, not on one saved before, however often it is
-// loaded. The one write a load makes is the rollback of changes that were
-// never saved. A quest whose file is read-only is never written at all; a
-// record that could not be stored during play is stored by the next save.
+// loaded, not on one whose last save was cut off midway (what it left is
+// dropped in memory, and the file is written when the game saves). An
+// empty file, one larger than a quest can be and one that runs the game out
+// of memory are refused with the reason, as they are. A quest whose file is
+// read-only is never written at all; a record that could not be stored
+// during play is stored by the next save.
 #include "WorldTestUtil.h"
 
 #include "support/FifoWait.h"
@@ -11,6 +14,7 @@
 #include "core/TagList.h"
 #include "app/GameEvents.h"
 #include "platform/FileIO.h"
+#include "platform/Files.h"
 #include "rules/Party.h"
 #include "rules/RulesEnv.h"
 #include "world/Event.h"
@@ -23,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <new>
 #include <cstring>
 #include <unistd.h>
 
@@ -103,26 +109,11 @@ TEST_F(QuestLoadTest, ALoadWritesNothingToTheQuest)
     EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
 }
 
-TEST_F(QuestLoadTest, OnlyChangesNeverSavedAreRolledBack)
-{
-    ASSERT_TRUE(iface.load(path.c_str()));
-    ASSERT_TRUE(iface.save());
-    iface.fini();
-    ASSERT_NO_FATAL_FAILURE(leaveUnsavedRecord());
-    countWrites();
-    ASSERT_TRUE(iface.load(path.c_str()));
-    vell::setWriteHook(nullptr);
-    EXPECT_GT(writes, 0) << "the rollback writes";
-    EXPECT_FALSE(saveFile->openDir("hall")->hasEntry("Stray"));
-    loadsWithoutWriting(2);
-}
-
 // A save cut off midway (the game killed) leaves records that were never
-// committed; the load rolls them back. When that cannot be written (an I/O
-// error, not a full disk) the quest is refused with the reason, its file
-// unchanged: played, it would hold the unfinished save's records, and its
-// next save would commit them beside the older world.
-TEST_F(QuestLoadTest, ALoadThatCannotUndoAnUnfinishedSaveIsRefused)
+// committed. The load drops them without writing, even where the file could
+// not be written; the quest plays at its last save, and the save that
+// follows writes the quest without them.
+TEST_F(QuestLoadTest, AnUnfinishedSaveIsDroppedWithoutWritingUntilTheGameSaves)
 {
     getTypeRegistry().add(TYPE_TAG_LIST, &TagList_C::create);
     ASSERT_TRUE(iface.load(path.c_str()));
@@ -131,17 +122,106 @@ TEST_F(QuestLoadTest, ALoadThatCannotUndoAnUnfinishedSaveIsRefused)
     ASSERT_NO_FATAL_FAILURE(leaveUnsavedRecord());
     const std::string before = readFile(path);
     vell::setWriteHook([](int, size_t) -> long { return -1; });
-    EXPECT_FALSE(iface.load(path.c_str()));
-    vell::setWriteHook(nullptr);
-    EXPECT_NE(iface.lastLoadError().find("unfinished"), std::string::npos) << iface.lastLoadError();
-    EXPECT_NE(iface.lastLoadError().find(std::strerror(EIO)), std::string::npos) << iface.lastLoadError();
-    EXPECT_EQ(saveFile, nullptr);
-    EXPECT_EQ(party, nullptr);
-    EXPECT_TRUE(readFile(path) == before) << "the file changed";
-
-    // Once its file can be written, the quest loads at its last save.
     ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
     EXPECT_FALSE(saveFile->openDir("hall")->hasEntry("Stray"));
+    EXPECT_FALSE(saveFile->hasChanges());
+    EXPECT_FALSE(iface.save()) << "the file cannot be written";
+    vell::setWriteHook(nullptr);
+    EXPECT_TRUE(readFile(path) == before) << "the file changed";
+    iface.fini();
+    loadsWithoutWriting(2);
+    EXPECT_FALSE(saveFile->openDir("hall")->hasEntry("Stray"));
+
+    // Play stores before the save: the file holds the quest without the
+    // unfinished save's record, and with the new one, not yet final.
+    ASSERT_TRUE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Keeper"))));
+    {
+        auto archive = ArchiveFile_C::open(path, false);
+        ASSERT_TRUE(archive);
+        EXPECT_FALSE(archive->openDir("hall")->hasEntry("Stray"));
+        EXPECT_TRUE(archive->openDir("hall")->hasEntry("Keeper"));
+        EXPECT_TRUE(archive->hasChanges());
+    }
+    ASSERT_TRUE(iface.save()) << iface.lastSaveError();
+    iface.fini();
+    auto archive = ArchiveFile_C::open(path, false);
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->hasChanges()) << "all of it committed";
+    EXPECT_FALSE(archive->openDir("hall")->hasEntry("Stray"));
+    EXPECT_TRUE(archive->openDir("hall")->hasEntry("Keeper"));
+}
+
+// An empty file under the quest's name (a copy another program is about to
+// write, a file cut to nothing) is no quest: the load says so, naming the
+// file, and leaves it empty. A file larger than a quest can be is refused
+// before any of it is read or copied (marked read-only too, when it would be
+// played from a copy). A load that runs out of memory fails with its
+// reason; the game goes on.
+TEST_F(QuestLoadTest, AFileThatHoldsNoQuestIsRefusedAsItIs)
+{
+    const std::string full = vell::absolutePath(path);
+    struct Writable {
+        std::string path;
+        ~Writable() { ::chmod(path.c_str(), 0644); }
+    } writable{path};
+    struct Case {
+        const char* name;
+        long long size;   // -1: the template, and every read runs out of memory
+        mode_t mode;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0644, "is empty"},
+        {"empty and read-only", 0, 0444, "is empty"},
+        {"a byte past what a quest can address", ArchiveFile_C::kLargestFile + 1, 0644,
+         "more than a quest's file can"},
+        {"100 GiB", 100LL << 30, 0644, "more than a quest's file can"},
+        {"100 GiB and read-only", 100LL << 30, 0444, "more than a quest's file can"},
+        {"no memory for it", -1, 0644, "not enough memory"},
+    };
+    const std::string tmp = std::string(::testing::TempDir()) + "vell_quest_tmp_" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(path.c_str(), 0644);
+        if (c.size >= 0) {
+            writeFile(path, "");
+            ASSERT_EQ(::truncate(path.c_str(), c.size), 0);
+        } else {
+            writeFile(path, readFile("data/savegame.dat"));
+        }
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        const std::string before = c.size > 0 ? std::string() : readFile(path);
+        int reads = 0;
+        vell::setReadHook([&](int, size_t n) -> long {
+            ++reads;
+            if (c.size < 0)
+                throw std::bad_alloc();
+            return static_cast<long>(n);
+        });
+        const bool loaded = iface.load(path.c_str());
+        vell::setReadHook(nullptr);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(saveFile, nullptr);
+        EXPECT_NE(iface.lastLoadError().find(c.reason), std::string::npos) << iface.lastLoadError();
+        EXPECT_NE(iface.lastLoadError().find(full), std::string::npos) << iface.lastLoadError();
+        if (c.size > 0) {
+            EXPECT_EQ(reads, 0) << "read before it was refused";
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size, c.size > 0 ? c.size : static_cast<long long>(before.size()));
+        if (c.size <= 0) {
+            EXPECT_TRUE(readFile(path) == before) << "the file changed";
+        }
+        EXPECT_EQ(st.st_mode & 0777, c.mode);
+        EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a copy is left in the temporary folder";
+    }
+    oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(::rmdir(tmp.c_str()), 0);
 }
 
 // A write that fails with an I/O error at the header, and again when the
@@ -244,7 +324,7 @@ TEST_F(QuestLoadTest, AQuestThatIsNotAFileIsRefusedWithoutWaiting)
         ASSERT_EQ(std::remove(path.c_str()), 0);
         ASSERT_EQ(::mkfifo(path.c_str(), mode), 0);
         EXPECT_FALSE(fifowait::withoutWaitingOn(path, [this] { return iface.load(path.c_str()); }));
-        EXPECT_EQ(iface.lastLoadError(), "it is not a regular file");
+        EXPECT_EQ(iface.lastLoadError(), vell::absolutePath(path) + " is not a regular file");
         EXPECT_EQ(saveFile, nullptr);
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -44,8 +44,10 @@ std::string benchPath() { return "/tmp/vell_bench_" + std::to_string(::getpid())
 
 std::string nameOf(const char* stem, int i) { return std::string(stem) + std::to_string(i); }
 
-// One save: every record of the quest stored, then the commit.
+// One save: every record of the quest stored, then the commit, in a save's
+// scope as the game's Save makes them.
 bool saveQuest(ArchiveFile_C& a, char fill) {
+    ArchiveFile_C::SaveScope saving(a);
     bool ok = true;
     DirHandle_C hall = a.openDir("hall");
     for (int i = 0; i < 8; ++i)
