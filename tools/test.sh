@@ -38,6 +38,7 @@ echo "test.sh: $jobs processors, VELL_TEST_SLOWNESS $slowness (sanitizer build: 
 
 status=0
 bash tools/build.sh normal
+bash tools/check-game-folder.sh || status=1
 (cd build && VELL_TEST_SLOWNESS=$slowness ctest --output-on-failure -j "$halves" \
     --timeout "$(timeout_for 900 "$slowness")") || status=1
 bash tools/build.sh asan

@@ -15,12 +15,12 @@ function(vell_master_placeholders)
       continue()
     endif()
     if(kind STREQUAL "copy")
-      add_custom_command(OUTPUT ${out}
+      vell_game_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/content/masterdata/${name} ${out}
         DEPENDS ${CMAKE_SOURCE_DIR}/content/masterdata/${name} VERBATIM)
     else()
       separate_arguments(args UNIX_COMMAND "${kind}")
-      add_custom_command(OUTPUT ${out}
+      vell_game_command(OUTPUT ${out}
         COMMAND mkemptydata ${args} ${out}
         DEPENDS mkemptydata VERBATIM)
     endif()

@@ -12,7 +12,7 @@ foreach(_line IN LISTS _pi_lines)
   list(APPEND _pi_out ${VELL_GAME_DIR}/${_pic})
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_pi_dir}/pictures.txt)
-add_custom_command(OUTPUT ${_pi_out}
+vell_game_command(OUTPUT ${_pi_out}
   COMMAND mkpicindex ${_pi_dir}/pictures.txt ${VELL_GAME_DIR}
   DEPENDS mkpicindex ${_pi_dir}/pictures.txt ${_pi_src}
   COMMENT "Packing the scene pictures and data/picindex.dat"
