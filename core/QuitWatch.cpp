@@ -70,14 +70,6 @@ bool quitQueued()
     ::_exit(1);
 }
 
-// The grace of a game asked to quit: longer in a slower build, and on a
-// machine whose processors other work keeps busy.
-std::chrono::milliseconds graceNow()
-{
-    return std::chrono::milliseconds(
-        static_cast<long long>(QuitWatch_C::kGraceMs * vell::buildSlowness() * vell::machineBusyFactor()));
-}
-
 void watcherLoop()
 {
     Watch_S& w = watch();
@@ -93,7 +85,7 @@ void watcherLoop()
         vell::noteQuitAsked(waiting);
         const bool asked = seen || waiting;
         if (asked && !wasAsked)
-            deadline = QuitDeadline_C{graceNow()};
+            deadline = QuitDeadline_C{QuitWatch_C::graceNow()};
         wasAsked = asked;
         if (asked)
             vell::wakeEventWait();
@@ -106,6 +98,12 @@ void watcherLoop()
 }
 
 } // namespace
+
+std::chrono::milliseconds QuitWatch_C::graceNow(const char* loadAverage)
+{
+    return std::chrono::milliseconds(
+        static_cast<long long>(kGraceMs * vell::buildSlowness() * vell::machineBusyFactor(loadAverage)));
+}
 
 void QuitWatch_C::start(bool endsStuckGame)
 {

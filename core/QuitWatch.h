@@ -34,6 +34,8 @@
 //   QuitWatch_C::standDown();           // main begins its end
 //   shutDownGame();                     // (stops the watcher, before Python's end)
 #pragma once
+#include "platform/QuickEnd.h"
+
 #include <chrono>
 #include <string>
 
@@ -73,6 +75,12 @@ public:
         // script runs.
         std::string (*holder)() = nullptr;
     };
+
+    // The grace of a game asked to quit now: kGraceMs, longer in a slower
+    // build and on a machine whose processors other work keeps busy, by the
+    // load that the file in the form of /proc/loadavg tells (that one, but
+    // for tests).
+    static std::chrono::milliseconds graceNow(const char* loadAverage = vell::kLoadAverageFile);
 
     // Starts the watcher (once SDL's video runs, or once the interpreter
     // does). endsStuckGame: the program's watch, which ends a game that does

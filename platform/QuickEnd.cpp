@@ -32,10 +32,10 @@ double busyFactor(double load, long processors)
     return std::clamp(load / double(processors), 1.0, 8.0);
 }
 
-double machineBusyFactor()
+double machineBusyFactor(const char* loadAverage)
 {
     double load = 0;
-    FILE* f = std::fopen("/proc/loadavg", "re");
+    FILE* f = std::fopen(loadAverage, "re");
     if (!f)
         return 1;
     const bool read = std::fscanf(f, "%lf", &load) == 1;

@@ -22,9 +22,11 @@ int buildSlowness();
 // processors other work keeps busy: the tasks a processor over the last
 // minute (load / processors), at least 1, at most 8.
 double busyFactor(double load, long processors);
-// The same for this machine now (/proc/loadavg); 1 when the system does not
-// say.
-double machineBusyFactor();
+// The file the kernel tells the load average in.
+constexpr const char* kLoadAverageFile = "/proc/loadavg";
+// The same for this machine now, from the load of a file in the form of
+// /proc/loadavg (that one, but for tests); 1 when it does not say.
+double machineBusyFactor(const char* loadAverage = kLoadAverageFile);
 
 // Flushes the C streams and ends the process with the code, without exit's
 // clean-up.

@@ -8,10 +8,11 @@
 # many as twice the processors carry, so the tests never ask for more than
 # the processors give.
 # Every time limit of the tests grows with VELL_TEST_SLOWNESS: unless it is
-# set, it is chosen here from the machine's size and its load, and doubled
-# for the sanitizer build. Each test program also looks at the load when it
-# starts and takes what that asks for when it is more (work that began
-# after this command, such as a second run beside it).
+# set, it is chosen here from the machine's size and its load
+# (tools/test-slowness.sh), and doubled for the sanitizer build. Each test
+# program also asks the same rule for the load when it starts and takes what
+# that asks for when it is more (work that began after this command, such as
+# a second run beside it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
@@ -23,15 +24,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 jobs=$(nproc)
 halves=$((2 * jobs))
-# 1 on a quiet machine; one more for each task per processor that other
-# work already runs (the load average over the machine's processors), up
-# to 8; at least 2 when the tests have fewer than 4 processors.
-slowness=${VELL_TEST_SLOWNESS:-$(awk -v jobs="$jobs" -v cores="$(getconf _NPROCESSORS_ONLN)" '{
-    per = $1 / cores
-    f = per < 0.5 ? 1 : 1 + int(per + 0.999)
-    if (f > 8) f = 8
-    if (jobs < 4 && f < 2) f = 2
-    print f }' /proc/loadavg)}
+slowness=${VELL_TEST_SLOWNESS:-$(sh tools/test-slowness.sh)}
 asan_slowness=$(awk -v f="$slowness" 'BEGIN { print 2 * f }')
 timeout_for() { awk -v s="$1" -v f="$2" 'BEGIN { printf "%d\n", s * f }'; }
 echo "test.sh: $jobs processors, VELL_TEST_SLOWNESS $slowness (sanitizer build: $asan_slowness)"

@@ -1,10 +1,15 @@
 // When a game that was asked to quit counts as stuck: the quit watch's
-// deadline, fed looks at times of the test's choosing (no clock runs).
+// deadline, fed looks at times of the test's choosing (no clock runs), and
+// the grace it gives, from the machine's load.
 #include <gtest/gtest.h>
 
 #include "core/QuitWatch.h"
 #include "platform/QuickEnd.h"
+#include "support/TestFiles.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,4 +85,32 @@ TEST(QuitDeadline, ABusyMachineLengthensTheGrace) {
     } rows[] = {{0, 8, 1}, {6, 8, 1}, {8, 8, 1}, {16, 8, 2}, {27, 8, 3.375}, {200, 8, 8}, {3, 2, 1.5}, {5, 0, 1}, {-1, 8, 1}};
     for (const auto& r : rows)
         EXPECT_DOUBLE_EQ(vell::busyFactor(r.load, r.processors), r.factor) << r.load << " on " << r.processors;
+}
+
+// The grace the watch gives a quit asked now: the machine's load, as its
+// file tells it then, lengthens it; a file that tells none counts for
+// nothing.
+TEST(QuitWatch, TheGraceGrowsWithTheLoadOfTheMachine) {
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    ASSERT_GT(processors, 0);
+    const std::string loadavg = testfiles::tempPath("loadavg");
+    const struct {
+        const char* name;
+        std::string text;   // nothing: no file
+        double factor;
+    } rows[] = {
+        {"quiet", "0.00 0.01 0.05 1/210 4242\n", 1},
+        {"two tasks a processor", std::to_string(2 * processors) + ".00 1.00 0.50 9/210 4242\n", 2},
+        {"crowded", std::to_string(100 * processors) + ".00 1.00 0.50 9/210 4242\n", 8},
+        {"unreadable", "busy\n", 1},
+        {"no file", "", 1},
+    };
+    for (const auto& r : rows) {
+        std::remove(loadavg.c_str());
+        if (!r.text.empty())
+            testfiles::writeFile(loadavg, r.text);
+        EXPECT_EQ(QuitWatch_C::graceNow(loadavg.c_str()).count(),
+                  static_cast<long long>(QuitWatch_C::kGraceMs * vell::buildSlowness() * r.factor))
+            << r.name;
+    }
 }

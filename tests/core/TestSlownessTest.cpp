@@ -1,6 +1,7 @@
 // The slowness factor of the tests' time limits (VELL_TEST_SLOWNESS): the
-// values it takes, and a value it cannot take stops the run with a message
-// instead of running with other limits than asked for.
+// values it takes, a value it cannot take stops the run with a message
+// instead of running with other limits than asked for, and what a busy or
+// small machine asks for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,28 +64,23 @@ TEST(TestSlownessTest, GrowsEveryLimitByTheFactor)
         ::testing::ExitedWithCode(0), "");
 }
 
-// The machine's load: a quiet machine asks for nothing more; a busy one for
-// one more for each task a processor, up to 8 (twice that in the sanitizer
-// build, as tools/test.sh asks for its tests).
-TEST(TestSlownessTest, ABusyMachineAsksForLongerLimits)
+// What the machine asks for, by the one rule (tools/test-slowness.sh, which
+// tools/test.sh follows too): a quiet machine nothing more; a busy one one
+// more for each task a processor, rounded up, up to 8; one whose tests may
+// use fewer than 4 processors at least 2.
+TEST(TestSlownessTest, ABusyOrSmallMachineAsksForLongerLimits)
 {
     struct Case {
-        double load;
-        long processors;
+        const char* machine;   // load average, processors online, processors the tests may use
         double factor;
     };
     const Case cases[] = {
-        {0, 8, 1},   {3.9, 8, 1}, {4, 8, 2},     {8, 8, 2},  {8.1, 8, 3}, {27, 8, 5},
-        {100, 8, 8}, {1, 2, 2},   {0.5, 0, 1},   {-1, 8, 1},
+        {"0 8 8", 1},    {"3.99 8 8", 1},    {"4 8 8", 2},      {"8 8 8", 2},     {"8.01 8 8", 3},
+        {"27 8 8", 5},   {"100 8 8", 8},     {"16.01 16 16", 3}, {"0 8 3", 2},     {"0 8 4", 1},
+        {"16 4 2", 5},   {"1 2 2", 2},       {"0.5 0 8", 1},    {"-1 8 8", 1},
     };
-#if defined(__SANITIZE_ADDRESS__)
-    const double build = 2;
-#else
-    const double build = 1;
-#endif
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(testslowness::loadFactor(c.load, c.processors), c.factor * build)
-            << c.load << " on " << c.processors;
+        EXPECT_DOUBLE_EQ(testslowness::ruleFactor(c.machine), c.factor) << c.machine;
 }
 
 } // namespace

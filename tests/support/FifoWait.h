@@ -1,8 +1,8 @@
 // A FIFO put where the game expects a file: opening it for reading waits
 // for a writer, and reading it waits for bytes. What the game does there
 // must not wait; when it does, the test ends the wait itself (it opens the
-// FIFO's other end and writes a byte) and fails, instead of hanging until
-// the run's limit.
+// FIFO's other end, writes a byte and closes it again) and fails, instead
+// of hanging until the run's limit.
 #pragma once
 
 #include "support/TestSlowness.h"
@@ -22,8 +22,11 @@ namespace fifowait {
 inline void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path; }
 
 // While it lives, watches that the test gets on: when it has not been
-// destroyed after a generous bound, the test fails and the FIFO gets its
-// other end (and a byte), so that whatever waits on it returns.
+// destroyed after a generous bound, the test fails and the FIFO gets a
+// writer for a moment, and again every tenth of a second: its open ends a
+// wait for a writer, and a reader finds a byte and then the end of the file
+// (no writer is left), so that whatever waits on it returns, even a reader
+// that reads to the end.
 class WaitGuard {
 public:
     explicit WaitGuard(std::string fifo) : fifo_(std::move(fifo)), watcher_([this] { watch(); }) {}
@@ -35,8 +38,6 @@ public:
         }
         cv_.notify_all();
         watcher_.join();
-        if (end_ >= 0)
-            ::close(end_);
     }
     WaitGuard(const WaitGuard&) = delete;
     WaitGuard& operator=(const WaitGuard&) = delete;
@@ -48,16 +49,22 @@ private:
         if (cv_.wait_for(lock, testslowness::scaledDuration(20), [this] { return done_; }))
             return;
         ADD_FAILURE() << "the game waits on the FIFO " << fifo_;
-        end_ = ::open(fifo_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (end_ >= 0)
-            (void)!::write(end_, "x", 1);
+        // Again until the test gets on: what waits may open the FIFO anew
+        // once a writer has come and gone.
+        do {
+            // Read and write: opening it does not wait for a reader.
+            const int end = ::open(fifo_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0) {
+                (void)!::write(end, "x", 1);
+                ::close(end);
+            }
+        } while (!cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; }));
     }
 
     std::string fifo_;
     std::mutex m_;
     std::condition_variable cv_;
     bool done_ = false;
-    int end_ = -1;
     std::thread watcher_;
 };
 

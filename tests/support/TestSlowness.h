@@ -1,13 +1,14 @@
 // One factor for every time limit of the tests: the environment variable
 // VELL_TEST_SLOWNESS (a number of at least 1; 1 when unset), or what the
-// machine's load asks for when the test program starts, whichever is
-// larger. The limits in the tests are written for an ordinary machine; a
-// small or busy one sets the factor higher, and every wait, watchdog and
-// guard that goes through scaledSeconds() grows with it. The load is looked
-// at again by every test program, so that work that comes after the run
-// began (a second run beside it) grows the limits of the tests that start
-// then. Nothing else in the tests changes: a limit only says when to give
-// up.
+// machine asks for when the test program starts, whichever is larger. The
+// limits in the tests are written for an ordinary machine; a small or busy
+// one sets the factor higher, and every wait, watchdog and guard that goes
+// through scaledSeconds() grows with it. What the machine asks for is one
+// rule, tools/test-slowness.sh, which tools/test.sh follows to set the
+// variable; every test program asks it again for the load then, so that
+// work that comes after the run began (a second run beside it) grows the
+// limits of the tests that start then. Nothing else in the tests changes: a
+// limit only says when to give up.
 #pragma once
 
 #include <chrono>
@@ -15,10 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace testslowness {
 
@@ -37,28 +36,41 @@ inline std::optional<double> parseSlowness(const char* text)
     return v;
 }
 
-// What a load average asks for on so many processors, as tools/test.sh
-// reckons it: 1 below half a task a processor, else one more for each task
-// a processor (rounded up), at most 8; twice that in the sanitizer build,
-// whose game does its work several times slower.
-inline double loadFactor(double load, long processors)
+// The rule (the build gives its path).
+constexpr const char* kRule = VELL_TEST_SLOWNESS_RULE;
+
+// What the rule asks for: for this machine now (no arguments), or for
+// "LOAD ONLINE USABLE" (a load average, the processors online, those the
+// tests may use). A rule that gives no factor ends the program with a
+// message naming it.
+inline double ruleFactor(const std::string& arguments = std::string())
 {
-    const double per = processors > 0 && load > 0 ? load / double(processors) : 0;
-    double f = per < 0.5 ? 1 : std::min(8.0, 1 + std::ceil(per));
-#if defined(__SANITIZE_ADDRESS__)
-    f *= 2;
-#endif
+    const std::string command = std::string("sh '") + kRule + "' " + arguments;
+    double f = 0;
+    bool read = false;
+    if (FILE* out = ::popen(command.c_str(), "re")) {
+        read = std::fscanf(out, "%lf", &f) == 1;
+        ::pclose(out);
+    }
+    if (!read || !(f >= 1)) {
+        std::fprintf(stderr, "%s: gives no factor of at least 1\n", command.c_str());
+        std::fflush(stderr);
+        std::exit(2);
+    }
     return f;
 }
 
-// The factor the machine's load (its last minute) asks for when this
-// program first asks; 1 when the system does not say.
+// The factor the machine asks for when this program first asks: the
+// rule's; twice that in the sanitizer build, whose game does its work
+// several times slower (tools/test.sh doubles the variable for it alike).
 inline double loadFactorAtStart()
 {
     static const double factor = [] {
-        double load = 0;
-        std::ifstream("/proc/loadavg") >> load;
-        return loadFactor(load, ::sysconf(_SC_NPROCESSORS_ONLN));
+        double f = ruleFactor();
+#if defined(__SANITIZE_ADDRESS__)
+        f *= 2;
+#endif
+        return f;
     }();
     return factor;
 }
