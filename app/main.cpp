@@ -93,7 +93,7 @@ void titleLoop() {
                 std::string why = nobody ? "it has no adventurers in its party" : iface.lastLoadError();
                 if (nobody)
                     std::fprintf(stderr, "ERROR: Could not load quest %s: %s\n",
-                                 vell::absolutePath(savePath.c_str()).c_str(), why.c_str());
+                                 vell::fullPath(savePath.c_str()).c_str(), why.c_str());
                 if (!why.empty() && why[0] >= 'a' && why[0] <= 'z')
                     why[0] = char(why[0] - 'a' + 'A');
                 menu.report("#4The quest " + questName(savePath) + " could not be loaded!#0  " + why + ".");

@@ -175,10 +175,11 @@ Replacement replaceFile(const std::string& path, const std::string& prefix, bool
     auto fail = [&r](Replacement::Step step) {
         r.failed = step;
         r.error = errno;
-        return r;
     };
-    if (fd < 0)
-        return fail(Replacement::Make);
+    if (fd < 0) {
+        fail(Replacement::Make);
+        return r;
+    }
     errno = 0;
     const bool filled = fill(fd) && (!durable || ioSync(fd));
     if (!filled || std::rename(made.c_str(), target.c_str()) != 0) {

@@ -246,6 +246,11 @@ std::string absolutePath(const std::string& path) {
     return folder == "/" ? "/" + rest : folder + "/" + rest;
 }
 
+std::string fullPath(const std::string& path) {
+    const std::string full = path.empty() ? path : absolutePath(path);
+    return full.empty() ? path : full;
+}
+
 std::string tooLargeText(long long size, long long maxBytes) {
     return "it holds " + std::to_string(size) + " bytes, more than a quest's file can (at most " +
            std::to_string(maxBytes) + ")";

@@ -74,6 +74,9 @@ std::string linkTarget(const std::string& path);
 // dropped; nothing else is changed, no link followed); empty when the
 // current folder cannot be named.
 std::string absolutePath(const std::string& path);
+// The path as a message names it: absolutePath, or the path as given when
+// the current folder cannot be named.
+std::string fullPath(const std::string& path);
 
 // Why a file of `size` bytes is refused where at most maxBytes can be read.
 std::string tooLargeText(long long size, long long maxBytes);

@@ -308,7 +308,7 @@ void TitleMenu_C::startNewQuest() {
 // flushed to the disk: the new quest is there after a power cut.
 bool TitleMenu_C::copyTemplate(const std::string& target) {
     // Named by its full path in every message: the file the game means.
-    const std::string full = vell::absolutePath(target).empty() ? target : vell::absolutePath(target);
+    const std::string full = vell::fullPath(target);
     auto fail = [&](const std::string& what) {
         std::fprintf(stderr, "ERROR: Could not create the quest %s: %s\n", full.c_str(), what.c_str());
         restoreNameCursor();

@@ -249,9 +249,7 @@ bool Interface_C::loadQuest(const char* path)
 {
     // The quest's file by its full path, in every message too: the one the
     // game means, whatever the working folder is later.
-    questPath_ = path ? path : "";
-    if (const std::string full = questPath_.empty() ? std::string() : vell::absolutePath(questPath_); !full.empty())
-        questPath_ = full;
+    questPath_ = vell::fullPath(path ? path : "");
     const std::string shown = questPath_.empty() ? "(none)" : questPath_;
     // Records why for the player and the error stream; always false.
     auto fail = [this, &shown](const std::string& why) {
