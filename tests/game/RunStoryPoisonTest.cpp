@@ -29,6 +29,17 @@ std::string describe(const std::vector<SavedMember>& party)
 // poisoned (a poisoned member's name is drawn in another colour).
 bool allWell(const Shot& s) { return rosterRows(s) == kRecruits; }
 
+// The round's menu in the text pane: the foes it names at the top, its
+// first choice five lines above the foot, and the foot itself empty. A
+// member's orders end with "(F1-F8) to View" on the foot, the choice of a
+// group and (Y)es/(N)o too, and the narration runs down to it from an
+// empty top.
+bool roundMenu(const Shot& s)
+{
+    constexpr int kTop = 78, kFirstChoice = 318, kFoot = 418, kLine = 14;
+    return paneBand(s, kTop, kLine) > 50 && paneBand(s, kFirstChoice, kLine) > 50 && paneBand(s, kFoot, kLine) < 10;
+}
+
 class RunStoryPoisonTest : public CatacombsWalk {};
 
 // East of the needle (8, 12), facing it: one step west springs it (no
@@ -88,20 +99,29 @@ TEST_F(RunStoryPoisonTest, SixRecruitsFromTheNeedleThroughTheNestToTheShrineAreC
     // nest's chest left shut. The wolves come at once; the spider stops
     // where it can spit (20 feet) and waits there: once it alone is left
     // (its picture stands for the foe: four red eyes, some 500 red pixels,
-    // where the nest's picture has some 180), the party closes in.
-    const std::vector<std::string> order = {"f", "a", "d", "y", "space", "l"};
+    // where the nest's picture has some 180), the party closes in from the
+    // round's menu.
+    // A pause of the round's narration looks like a screen that waits, and
+    // gets the first key of the order; on a busy machine that key may come
+    // only as the narration ends, and be taken by the round's menu. So the
+    // order begins with keys that no screen after a narration takes
+    // ((A)ttack, (D)efend, (Y)es), and (F)ight comes after them: a late
+    // (F)ight on the spider's menu would fight a round without closing in,
+    // and the dice of the rest of the road would not be this seed's.
+    const std::vector<std::string> order = {"a", "d", "y", "f", "space", "l"};
     const auto over = [this](const Shot& s) { return calm(s) && wholePaneEmpty(s); };
     const auto spiderLeft = [](const Shot& s) {
         return s.count(kView.x, kView.y, kView.w, kView.h, [](int r, int g, int b) { return r > 200 && g < 80 && b < 80; }) >
                350;
     };
-    playFight(shot, 300, order, {}, nullptr, [&](const Shot& s) { return over(s) || spiderLeft(s); });
+    playFight(shot, 300, order, {}, nullptr,
+              [&](const Shot& s) { return over(s) || (spiderLeft(s) && roundMenu(s)); });
     ASSERT_FALSE(HasFailure()) << "the fight's first part";
     if (!over(shot)) {
-        // On the round's menu (V) changes the page; a key the game never saw
-        // (a busy machine) is pressed again, and one that came late falls
-        // in the narration, where it is no key.
+        // The menu waits for its key: (V) changes the page; a key the game
+        // never saw (a busy machine) is pressed again.
         const Shot menu = shot;
+        keepShot(menu, "spider-left");
         ASSERT_TRUE(pressFor(
             "v", menu, [&](const Shot& s) { return differing(menu, s, 0, 0, s.width, s.height) > 0; }, 30, shot))
             << "the party does not advance on the spider; game said:\n" << gameErrors();
