@@ -97,7 +97,12 @@ public:
 
     // Makes every change since the last commit in this directory and its
     // children permanent. False (nothing changed) when the file could not be
-    // written.
+    // written, or was no longer the archive's before the write that makes
+    // the commit the file's. False too when, once that write is made, the
+    // file turns out no longer the archive's (another program changed it or
+    // put another file in its place meanwhile): the commit is then made in
+    // the archive and in its own file, but not at its place (the reason in
+    // the archive's errorText()).
     virtual bool commit();
     // The child directory of that name, created when absent. A child that
     // cannot be read, a name that holds a record, or a new child that

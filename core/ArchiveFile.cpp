@@ -11,21 +11,29 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int32_t HEADER_SIZE = 12;
 constexpr int MAX_DEPTH = 64;
 constexpr const char* CHANGED_TEXT = "its file was changed since the archive last wrote it";
+constexpr const char* CHANGED_MEANWHILE_TEXT = "its file was changed by another program while the archive wrote it";
+// Bytes compared at a time when the file is read against its image.
+constexpr long COMPARE_CHUNK = 64 * 1024;
 
 bool fitsInt32(int64_t v) { return v >= 0 && v <= INT32_MAX; }
 } // namespace
 
-ArchiveFile_C::ArchiveFile_C(const std::string& path, bool truncate, bool hold)
+ArchiveFile_C::ArchiveFile_C(const std::string& path, bool truncate, bool hold, Absent absent)
     : ArchiveDir_C(RefStr_C("root"), this, DirHandle_C()) {
     refCount_ = 1; // the root holds itself; its owner deletes it
-    if (!openFile(path, truncate, hold)) {
-        if (fd_ >= 0)
+    if (!openFile(path, truncate, hold, absent)) {
+        if (fd_ >= 0) {
+            removeMadeFile();
             vell::ioClose(fd_);
+        }
         fd_ = -1;
         used_.clear();
         old_.clear();
@@ -50,20 +58,29 @@ ArchiveFile_C::~ArchiveFile_C() {
         vell::ioClose(fd_);
 }
 
+namespace {
+// The archive when it is open; null (the reason in *error) otherwise.
+std::unique_ptr<ArchiveFile_C> whenOpen(std::unique_ptr<ArchiveFile_C> archive, std::string* error) {
+    if (archive->isOpen())
+        return archive;
+    if (error)
+        *error = archive->errorText();
+    return nullptr;
+}
+} // namespace
+
 std::unique_ptr<ArchiveFile_C> ArchiveFile_C::open(const std::string& path, bool truncate, std::string* error,
                                                    bool hold) {
-    auto archive = std::make_unique<ArchiveFile_C>(path, truncate, hold);
-    if (!archive->isOpen()) {
-        if (error)
-            *error = archive->errorText();
-        return nullptr;
-    }
-    return archive;
+    return whenOpen(std::make_unique<ArchiveFile_C>(path, truncate, hold), error);
+}
+
+std::unique_ptr<ArchiveFile_C> ArchiveFile_C::openExisting(const std::string& path, std::string* error, bool hold) {
+    return whenOpen(std::make_unique<ArchiveFile_C>(path, false, hold, Absent::Refuse), error);
 }
 
 // ---------------------------------------------------------------- opening
 
-bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) {
+bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold, Absent absent) {
     held_ = hold;
     // The file's place is its full path, fixed now: whatever becomes of the
     // process's working folder later, the place is the one the quest was
@@ -77,12 +94,22 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
     // Held archives are opened without emptying them first: a held one
     // belongs to another game and must stay as it is.
     bool created = false;
-    fd_ = vell::ioOpen(place_.c_str(), truncate && !hold, &created);
+    if (absent == Absent::Refuse) {
+        // Only a file that is there: one that went away is not made again.
+        fd_ = vell::openRegularFile(place_.c_str(), O_RDWR);
+        if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+            error_ = "save archive " + named + " is no longer there; nothing was made in its place";
+            return false;
+        }
+    } else {
+        fd_ = vell::ioOpen(place_.c_str(), truncate && !hold, &created);
+    }
     if (fd_ < 0) {
         error_ = "cannot open save archive " + named + ": " +
                  (errno == EINVAL ? std::string("it is not a regular file") : std::strerror(errno));
         return false;
     }
+    madeHere_ = created || (truncate && !hold);
     if (hold) {
         if (!vell::ioHold(fd_)) {
             error_ = "the quest " + named + " is in use by another game";
@@ -92,6 +119,7 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
             error_ = "cannot empty save archive " + named + ": " + std::strerror(errno);
             return false;
         }
+        madeHere_ = created || truncate;
     }
     if (!vell::ioStamp(fd_, &stamp_)) {
         error_ = "cannot read save archive " + named + ": " + std::strerror(errno);
@@ -111,6 +139,16 @@ bool ArchiveFile_C::openFile(const std::string& path, bool truncate, bool hold) 
     }
     error_ = "save archive " + named + " cannot be read: there is not enough memory for it; it was left untouched";
     return false;
+}
+
+void ArchiveFile_C::removeMadeFile() {
+    // Only the very file this open made or emptied, where it stands (not a
+    // link to it, nor a file another program has put there since).
+    vell::FileStamp mine, there;
+    struct stat st {};
+    if (madeHere_ && !place_.empty() && vell::ioStamp(fd_, &mine) && ::lstat(place_.c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && vell::ioStampPath(place_, &there) && there.sameFile(mine))
+        ::unlink(place_.c_str());
 }
 
 bool ArchiveFile_C::readFile(const std::string& named, bool isNew) {
@@ -295,20 +333,11 @@ void ArchiveFile_C::release(int32_t offset, int32_t size) {
 }
 
 bool ArchiveFile_C::writeAt(int32_t offset, const MemStream_C& bytes) {
-    writeRefused_ = false;
     if (bytes.size() == 0)
         return true;
     if (rootDeferred_) {
         owed_.emplace_back(offset, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         return true;
-    }
-    // The change began on the file as left (beginOp). Its place is looked
-    // at again before the header, which makes the change the file's (what
-    // goes elsewhere before it only fills space that the header does not
-    // describe); in a save, before a commit's header only.
-    if (offset < HEADER_SIZE && (saving_ == 0 || finalOp_) && checkPlace() != FileCheck::Ours) {
-        writeRefused_ = true;
-        return false;
     }
     written_ = true;
     if (!vell::ioWriteAt(fd_, bytes.data(), bytes.size(), offset)) {
@@ -432,11 +461,79 @@ ArchiveFile_C::FileCheck ArchiveFile_C::fileAsLeft() {
 }
 
 bool ArchiveFile_C::sameBytes(long size, bool* same) {
-    std::string bytes;
-    if (!vell::ioReadWhole(fd_, size, &bytes))
+    *same = size == static_cast<long>(image_.size());
+    if (!*same)
+        return true;
+    if (!vell::ioSeek(fd_, 0))
         return false;
-    *same = bytes == image_;
+    // A piece at a time: a quest of many megabytes is compared without a
+    // second copy of it in memory.
+    std::unique_ptr<char[]> piece(new char[COMPARE_CHUNK]);
+    for (long done = 0; done < size;) {
+        const long got = vell::ioRead(fd_, piece.get(), static_cast<size_t>(std::min(COMPARE_CHUNK, size - done)));
+        if (got < 0)
+            return false;
+        // Shorter than it was a moment ago: not as left.
+        if (got == 0 || std::memcmp(piece.get(), image_.data() + done, static_cast<size_t>(got)) != 0) {
+            *same = false;
+            return true;
+        }
+        done += got;
+    }
     return true;
+}
+
+ArchiveFile_C::FileCheck ArchiveFile_C::holdsItsWrites() {
+    vell::FileStamp now;
+    if (!vell::ioStamp(fd_, &now)) {
+        error_ = std::string("its file cannot be looked at: ") + std::strerror(errno);
+        return FileCheck::Unknown;
+    }
+    // Without its image only the size can tell.
+    bool same = now.size == (imageKnown_ ? static_cast<long long>(image_.size()) : static_cast<long long>(fileSize_));
+    if (same && imageKnown_ && !sameBytes(static_cast<long>(now.size), &same)) {
+        error_ = std::string("its file cannot be read: ") + std::strerror(errno);
+        return FileCheck::Unknown;
+    }
+    if (same)
+        return FileCheck::Ours;
+    forgetStamp();
+    error_ = CHANGED_MEANWHILE_TEXT;
+    return FileCheck::Changed;
+}
+
+void ArchiveFile_C::forgetStamp() {
+    // No stamp tells this file from the archive's own any more: from now on
+    // its bytes decide at every look (the file is the archive's again only
+    // once it holds the archive's bytes), and the save looks again.
+    stamp_.size = static_cast<long long>(image_.size());
+    stamp_.modifiedSec = stamp_.changedSec = -1;
+    stamp_.modifiedNsec = stamp_.changedNsec = -1;
+    written_ = false;
+    saveChecked_ = false;
+}
+
+bool ArchiveFile_C::headerMayBeWritten() {
+    // The change began on the file as left (beginOp). The header makes it
+    // the file's (what goes elsewhere before it only fills space that the
+    // header does not describe): a commit's header goes only into a file
+    // that holds the archive's writes and nothing else, and every header
+    // outside a save, and the commit's within one, only into the file at
+    // its place.
+    if (finalOp_ && holdsItsWrites() != FileCheck::Ours)
+        return false;
+    return (saving_ > 0 && !finalOp_) || checkPlace() == FileCheck::Ours;
+}
+
+void ArchiveFile_C::lookAfterCommit() {
+    // A change made in the instant before the header's write, or another
+    // file put in its place meanwhile: the commit holds in the archive's own
+    // file, which is no longer the one at its place.
+    if (holdsItsWrites() == FileCheck::Ours && checkPlace() == FileCheck::Ours)
+        return;
+    if (error_.empty())
+        error_ = CHANGED_MEANWHILE_TEXT;
+    commitElsewhere_ = true;
 }
 
 ArchiveFile_C::FileCheck ArchiveFile_C::checkFile() { return check(true); }
@@ -677,9 +774,9 @@ bool ArchiveFile_C::writeRoot(int32_t notBelow) {
     if (!writeAt(at, blob) || !flush())
         return false;
     Block fresh{at, static_cast<int32_t>(blob.size())};
+    if (!headerMayBeWritten())
+        return false; // nothing more is written: the file is not the archive's
     const bool written = writeHeader(fresh);
-    if (!written && writeRefused_)
-        return false; // nothing was written: the file is not the archive's
     if (!written || !flush()) {
         // Put the old header back; when even that fails the file may hold
         // either header, so nothing more is written until it is reopened.
@@ -694,6 +791,8 @@ bool ArchiveFile_C::writeRoot(int32_t notBelow) {
     // What lies past the root is nobody's.
     if (fileSize_ > fresh.end())
         truncateTo(fresh.end());
+    if (finalOp_)
+        lookAfterCommit();
     return true;
 }
 
@@ -776,6 +875,9 @@ bool ArchiveFile_C::endOp(bool ok) {
     if (--opDepth_ > 0)
         return ok;
     finalOp_ = false;
+    // A commit made, but not at the archive's place: it stands.
+    const bool elsewhere = commitElsewhere_;
+    commitElsewhere_ = false;
     settle();
     if (!ok) {
         for (DirSnapshot& s : touched_) {
@@ -794,5 +896,5 @@ bool ArchiveFile_C::endOp(bool ok) {
         hdr_ = savedHdr_;
     }
     touched_.clear();
-    return ok;
+    return ok && !elsewhere;
 }

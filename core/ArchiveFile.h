@@ -59,13 +59,22 @@ public:
     // an archive that another open holds is refused before anything is read
     // or written, with the reason "the quest <its full path> is in use by
     // another game".
-    ArchiveFile_C(const std::string& path, bool truncate, bool hold = false);
+    // With Absent::Refuse, a file that is not there is refused ("is no longer
+    // there") and none is made: a quest is only ever loaded from its file.
+    // A file made here that cannot be made a new archive is removed again,
+    // so that no empty file is left behind.
+    enum class Absent { Create, Refuse };
+    ArchiveFile_C(const std::string& path, bool truncate, bool hold = false, Absent absent = Absent::Create);
     ~ArchiveFile_C() override;
 
     // The archive, or null (with the reason in *error) when it cannot be
     // opened or read.
     static std::unique_ptr<ArchiveFile_C> open(const std::string& path, bool truncate,
                                                std::string* error = nullptr, bool hold = false);
+    // The archive of a file that is there (a quest being loaded), held when
+    // hold is set; null (the reason in *error) for one that is not, which is
+    // not made.
+    static std::unique_ptr<ArchiveFile_C> openExisting(const std::string& path, std::string* error, bool hold);
 
     bool isOpen() const { return fd_ >= 0 && !broken_; }
     // Why the archive could not be opened; once open, why the last change
@@ -99,10 +108,10 @@ public:
     bool forgetUncommitted();
 
     // A save: the changes made while it lives (stores, removes, a commit)
-    // take the file as the first of them found it (checkFile), and only a
-    // commit's header write, which makes the save the file's, looks at the
-    // file's place again. What another program does to the file while the
-    // game saves is not seen (as within any one change).
+    // take the file as the first of them found it (checkFile), and are not
+    // looked at one by one; the commit's looks (see commit) see what another
+    // program did to the file meanwhile. A save whose look found the file
+    // changed looks again at its next change.
     class SaveScope {
     public:
         explicit SaveScope(ArchiveFile_C& archive);
@@ -152,13 +161,23 @@ public:
     // rollback, recover) checks first, and looks at the file's place again
     // right before the header's write that makes the change the file's.
     // Anything but Ours fails the change (false, as a failed write does)
-    // with nothing more written, and the archive as before it. Records are
-    // read from the image, whatever became of the file. What no check can
-    // see: a change made while a change of the archive runs (from its check
-    // to its end, under a millisecond for a store), and one that leaves the
-    // size and both times as they were (a write within the file system's
-    // tick after the archive's own last write, where the file system keeps
-    // coarse times).
+    // with nothing more written, and the archive as before it. A commit
+    // (alone, or the last change of a save) looks at the file itself too,
+    // twice: before its header's write the file must hold just what the
+    // archive wrote since the change (or the save) began, its size and
+    // every byte (the archive's own writes moved its times, which can no
+    // longer tell); and once the header is written (and flushed), the file
+    // must still hold just that, at its place: otherwise the commit fails
+    // as made elsewhere (see ArchiveDir_C::commit). A file found changed so
+    // is told by its bytes from then on. Records are read from the image,
+    // whatever became of the file. What no check can see: a change made
+    // while a change other than a commit runs (from its check to its end,
+    // under a millisecond for a store), and one that leaves the size and
+    // both times as they were (a write within the file system's tick after
+    // the archive's own last write, where the file system keeps coarse
+    // times). A change made in the instant between a commit's first look
+    // and its header's write is seen after it, with the header (its first
+    // 12 bytes) written into the file.
     FileCheck checkFile();
     // After Replaced, Gone or Changed: puts a copy of the file as the archive
     // left it (its image: its working state, changes not yet committed
@@ -204,7 +223,10 @@ protected:
 private:
     friend class ArchiveDir_C;
 
-    bool openFile(const std::string& path, bool truncate, bool hold);
+    bool openFile(const std::string& path, bool truncate, bool hold, Absent absent);
+    // After a failed open: removes the file that the open made or emptied,
+    // when it still stands at its place.
+    void removeMadeFile();
     bool readFile(const std::string& path, bool isNew);
     bool readRoot(long fileSize);
     bool validateTree(const ArchiveDir_C& dir, std::map<int32_t, int32_t>& used, int depth);
@@ -219,9 +241,21 @@ private:
     int32_t allocate(int32_t n);
     static void addFree(std::vector<Block>& list, Block b);
     void release(int32_t offset, int32_t size);
-    // Writes; before the header's write, first checks that the file's place
-    // still holds it (false with writeRefused_ set when it does not).
     bool writeAt(int32_t offset, const MemStream_C& bytes);
+    // The looks before a header's write (see commit and checkFile); false,
+    // with the reason in errorText(), when the header may not be written.
+    bool headerMayBeWritten();
+    // The looks after a commit's header was written: when the file no
+    // longer holds just the archive's writes, or no longer stands at its
+    // place, the commit is marked made elsewhere (commitElsewhere_).
+    void lookAfterCommit();
+    // Whether the open file holds what the archive wrote into it and nothing
+    // else: its size, and all its bytes against the image. Changed (with
+    // the stamp forgotten), Unknown or Ours.
+    FileCheck holdsItsWrites();
+    // The file holds what another program wrote: no stamp is taken as the
+    // archive's, and its bytes decide at the next look.
+    void forgetStamp();
     bool truncateTo(long size);
     bool readAt(int32_t offset, int32_t size, MemStream_C& out) const;
     // Writes what forgetUncommitted left owed; false when a write failed.
@@ -237,7 +271,8 @@ private:
     // Whether the file is as the archive last left it (see checkFile; within
     // a change, as the change found it): Ours, Changed or Unknown.
     FileCheck fileAsLeft();
-    // Its bytes, read now, are the ones it left.
+    // Whether its bytes, read now, are the ones it left (its image); `size`
+    // is its size now. False when they cannot be read.
     bool sameBytes(long size, bool* same);
     // checkFile, with or without looking at the file's place.
     FileCheck check(bool place);
@@ -280,7 +315,10 @@ private:
     bool imageKnown_ = false;
     bool written_ = false;
     bool imageStale_ = false;
-    bool writeRefused_ = false;
+    // The open made the file, or emptied it on purpose.
+    bool madeHere_ = false;
+    // The commit under way was made, but not in the file at its place.
+    bool commitElsewhere_ = false;
     std::string error_;
     bool failed_ = false;
     bool durable_ = true;

@@ -273,7 +273,8 @@ bool Interface_C::loadQuest(const char* path)
         if (opened.empty())
             return fail("its file " + shown + " is read-only, and " + error);
     }
-    std::unique_ptr<ArchiveFile_C> archive = ArchiveFile_C::open(opened, false, &error, true);   // held while in play
+    // Held while in play; a file that went away is refused, never made.
+    std::unique_ptr<ArchiveFile_C> archive = ArchiveFile_C::openExisting(opened, &error, true);
     if (readOnly_) {
         std::remove(opened.c_str());
         if (archive)
@@ -388,9 +389,11 @@ bool Interface_C::save(StoreAnew anew)
     } else if (!questFileIsOurs(anew, &told)) {
         // Nothing was written: saveError_ says why.
     } else {
-        // Looked at once, as the save begins, and again before its commit.
+        // Looked at once, as the save begins, and again around its commit.
         ArchiveFile_C::SaveScope saving(*saveFile);
         storeQuest();
+        if (!saveError_.empty())
+            noteChangeWhileSaving();
     }
     if (saveError_.empty())
         return true;
@@ -430,47 +433,77 @@ void Interface_C::storeQuest()
     }
 }
 
-bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
+namespace {
+using Check = ArchiveFile_C::FileCheck;
+
+// What another program did to the quest's file, found as a save begins
+// (nothing was written) or while it saved (the quest was not saved there).
+// The file and its folder by their full paths: the ones the game means,
+// whatever the working folder is now; a file that is a link leads into the
+// folder that matters.
+std::string outsideChangeText(Check check, const ArchiveFile_C& archive, bool whileSaving)
 {
-    using Check = ArchiveFile_C::FileCheck;
-    const Check check = saveFile->checkFile();
-    // The quest's file and folder by their full paths: the ones the game
-    // means, whatever the working folder is now. A file that is a link
-    // leads into the folder that matters.
-    const std::string& file = saveFile->path();
+    const std::string& file = archive.path();
     const std::string target = vell::linkTarget(file);
+    const std::string when = whileSaving ? " while the game saved it" : " since the game last wrote it";
+    const std::string noSave = whileSaving ? ", and the quest was not saved there" : "";
     switch (check) {
     case Check::Ours:
-        return true;
     case Check::Unknown:
-        saveError_ = "whether the quest's file " + file + " is still its own cannot be told (" +
+        break;
+    case Check::NoFolder:
+        return (target == file ? "the quest's folder " + vell::folderOf(file)
+                               : "the folder " + vell::folderOf(target) + " that the quest's file " + file +
+                                     " leads into") +
+               " was moved or removed by another program" +
+               (whileSaving ? " while the game saved the quest, which was not saved there"
+                            : " since the game last wrote the quest, and nothing was written") +
+               "; once a folder of that name is back, Save offers to store the quest anew in it";
+    case Check::NotAFile:
+        return "something that is not a file stands in the place of the quest's file " + file +
+               (whileSaving ? ", put there while the game saved, and the quest was not saved"
+                            : ", and nothing was written") +
+               "; the game stores nothing in its place";
+    case Check::Changed:
+        return "the quest's file " + file + " was changed by another program" + when +
+               (whileSaving ? noSave + "; the next Save offers to store it anew" : ", and nothing was written into it");
+    case Check::Replaced:
+        return "another program put another file in the place of the quest's file " + file + when +
+               (whileSaving ? noSave + "; the next Save offers to store it anew"
+                            : ", and nothing was written into either");
+    case Check::Gone:
+        return "the quest's file " + file + " was moved or removed by another program" + when +
+               (whileSaving ? noSave + "; the next Save offers to store it anew" : ", and nothing was written into it");
+    }
+    return std::string();
+}
+} // namespace
+
+void Interface_C::noteChangeWhileSaving()
+{
+    // A save that failed because another program changed the file, or put
+    // another in its place, says so as a change found before the save does.
+    const Check check = saveFile->checkFile();
+    if (check != Check::Ours && check != Check::Unknown)
+        saveError_ = outsideChangeText(check, *saveFile, true);
+}
+
+bool Interface_C::questFileIsOurs(StoreAnew anew, bool* told)
+{
+    const Check check = saveFile->checkFile();
+    if (check == Check::Ours)
+        return true;
+    if (check == Check::Unknown) {
+        saveError_ = "whether the quest's file " + saveFile->path() + " is still its own cannot be told (" +
                      saveFile->errorText() + ")";
         return false;
-    case Check::NoFolder:
-        saveError_ = (target == file ? "the quest's folder " + vell::folderOf(file)
-                                     : "the folder " + vell::folderOf(target) + " that the quest's file " + file +
-                                           " leads into") +
-                     " was moved or removed by another program since the game last wrote the quest, and nothing was "
-                     "written; once a folder of that name is back, Save offers to store the quest anew in it";
-        return false;
-    case Check::NotAFile:
-        saveError_ = "something that is not a file stands in the place of the quest's file " + file +
-                     ", and nothing was written; the game stores nothing in its place";
-        return false;
-    case Check::Changed:
-        saveError_ = "the quest's file " + file +
-                     " was changed by another program since the game last wrote it, and nothing was written into it";
-        break;
-    case Check::Replaced:
-        saveError_ = "another program put another file in the place of the quest's file " + file +
-                     " since the game last wrote it, and nothing was written into either";
-        break;
-    case Check::Gone:
-        saveError_ = "the quest's file " + file +
-                     " was moved or removed by another program since the game last wrote it, and nothing was "
-                     "written into it";
-        break;
     }
+    saveError_ = outsideChangeText(check, *saveFile, false);
+    // Nothing is stored anew where its folder is gone, nor over something
+    // that is not a file.
+    if (check == Check::NoFolder || check == Check::NotAFile)
+        return false;
+    const std::string& file = saveFile->path();
     // The looks that decide whether it may be stored anew are taken before
     // the question (nothing is asked in vain) and again at the answer.
     if (!saveFile->canStoreAnew()) {

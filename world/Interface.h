@@ -257,6 +257,10 @@ private:
     // The save's stores and commit, on a file that is the quest's own; a
     // failure's reason in saveError_.
     void storeQuest();
+    // After a save that failed: when another program changed the quest's
+    // file while it saved (or put another file in its place), saveError_
+    // says so instead.
+    void noteChangeWhileSaving();
     bool canShowBox() const;
     // What a message or question box needs of the main screen.
     MessageBoxHost_S boxHost();

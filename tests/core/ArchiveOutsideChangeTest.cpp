@@ -489,27 +489,73 @@ TEST_F(ArchiveOutsideChangeTest, NothingInItsPlaceThatIsNotAFileIsWaitedOn) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
 }
 
-// The file's place is looked at again right before each header's write,
-// not only when a change begins: another file renamed into its place during
-// any write of a save (a store, then the commit) stays as it was put there,
-// and the save fails at the next header's write at the latest. Within a
-// save's scope, where the file is looked at when the save begins and before
-// the commit's header only, the same holds: the commit fails. The writes
-// made until then went into the archive's own file, which opens to the
-// state before the save or after it. Only a change during the save's last
-// write (the header's, after its check) leaves the save done in a file no
-// longer at the path.
-TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto) {
-    auto save = [](ArchiveFile_C& a, bool scoped) {
+// What another program does to the file while a save writes it, through
+// its own descriptor or the file's folder.
+struct ChangeDuringSave {
+    const char* name;
+    // path, the file's bytes before the save, another archive's bytes
+    std::function<void(const std::string&, const std::string&, const std::string&)> make;
+    Check found;   // what the archive finds afterwards
+    // The write before which the change leaves the bytes as they are (the
+    // file's bytes before the save copied over themselves); 0 for none.
+    int noChangeAt;
+};
+
+void copyInPlace(const std::string& path, const std::string& bytes) {
+    // As `cp backup quest` does: the same file, emptied and written again.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+const ChangeDuringSave kChangesDuringSave[] = {
+    {"its bytes from before the save copied back in place",
+     [](const std::string& p, const std::string& before, const std::string&) { copyInPlace(p, before); },
+     Check::Changed, 1},
+    {"emptied in place", [](const std::string& p, const std::string&, const std::string&) {
+         ASSERT_EQ(::truncate(p.c_str(), 0), 0);
+     },
+     Check::Changed, 0},
+    {"another file renamed over it",
+     [](const std::string& p, const std::string&, const std::string& other) {
+         writeFile(p + ".put", other);
+         ASSERT_EQ(std::rename((p + ".put").c_str(), p.c_str()), 0);
+     },
+     Check::Replaced, 0},
+};
+
+// Another program changes the file during any one write of a save (a
+// store, then the commit; within a save's scope or change by change): the
+// save never says it saved (but where the change left every byte as it
+// was). The commit looks at the file's bytes before its
+// header and at the file and its place after it, so even a change made
+// right before the header's own write is seen. A file put in its place
+// stays as it was put. The archive's records are its own all the while, and
+// the quest stored anew holds the save's records. Where only the place was
+// taken, the archive's own file opens to the state before the save or
+// after it (after it, for a change at the header's write).
+TEST_F(ArchiveOutsideChangeTest, AChangeDuringASaveIsSeenBeforeTheSaveSaysItSaved) {
+    // The commit begins after the write whose number goes to *stored.
+    auto save = [](ArchiveFile_C& a, bool scoped, const int* counted = nullptr, int* stored = nullptr) {
         std::optional<ArchiveFile_C::SaveScope> scope;
         if (scoped)
             scope.emplace(a);
-        return a.openDir("hall")->store(BytesRec_C("Bran", "a lord")) &&
-               a.openDir("map")->store(BytesRec_C("town", "burnt")) && a.commit();
+        const bool ok = a.openDir("hall")->store(BytesRec_C("Bran", "a lord")) &&
+                        a.openDir("map")->store(BytesRec_C("town", "burnt"));
+        if (stored)
+            *stored = *counted;
+        return ok && a.commit();
+    };
+    // The first 12 bytes of a file (zeros where it has none).
+    auto head = [](std::string bytes) {
+        bytes.resize(12, '\0');
+        return bytes;
     };
     for (bool scoped : {false, true}) {
         SCOPED_TRACE(scoped ? "in a save's scope" : "change by change");
         int writes = 0;
+        int storeWrites = 0;
         {
             TearDown();
             auto a = inPlay();
@@ -518,35 +564,63 @@ TEST_F(ArchiveOutsideChangeTest, AFileReplacedInTheMiddleOfASaveIsNotWrittenInto
                 ++writes;
                 return long(n);
             });
-            ASSERT_TRUE(save(*a, scoped));
+            ASSERT_TRUE(save(*a, scoped, &writes, &storeWrites));
             vell::setWriteHook(nullptr);
         }
-        ASSERT_GT(writes, 5);
-        for (int at = 1; at <= writes; ++at) {
-            SCOPED_TRACE("replaced at write " + std::to_string(at));
-            TearDown();
-            auto a = inPlay();
-            ASSERT_TRUE(a);
-            // The archive's own file, kept under a name of its own by a hard link.
-            ASSERT_EQ(::link(path.c_str(), (path + ".moved").c_str()), 0);
-            int n = 0;
-            vell::setWriteHook([&](int, size_t size) -> long {
-                if (++n == at)
-                    putInPlace(other);
-                return long(size);
-            });
-            const bool saved = save(*a, scoped);
-            vell::setWriteHook(nullptr);
-            EXPECT_EQ(saved, at == writes);
-            EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
-            EXPECT_EQ(a->checkFile(), Check::Replaced);
-            a.reset();
-            auto own = reopen(path + ".moved");
-            ASSERT_TRUE(own);
-            const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
-            EXPECT_TRUE(saved ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
-            if (saved) {
-                EXPECT_FALSE(own->hasChanges());
+        ASSERT_GT(writes, storeWrites + 1);
+        for (const ChangeDuringSave& change : kChangesDuringSave) {
+            SCOPED_TRACE(change.name);
+            for (int at = 1; at <= writes; ++at) {
+                SCOPED_TRACE("at write " + std::to_string(at));
+                TearDown();
+                auto a = inPlay();
+                ASSERT_TRUE(a);
+                const std::string before = readFile(path);
+                // The archive's own file, kept under a name of its own by a hard link.
+                ASSERT_EQ(::link(path.c_str(), (path + ".moved").c_str()), 0);
+                int n = 0;
+                std::string left;   // the file as the other program left it
+                vell::setWriteHook([&](int, size_t size) -> long {
+                    if (++n == at) {
+                        change.make(path, before, other);
+                        left = readFile(path);
+                    }
+                    return long(size);
+                });
+                const bool saved = save(*a, scoped);
+                vell::setWriteHook(nullptr);
+                ASSERT_FALSE(HasFatalFailure());
+                if (at == change.noChangeAt) {
+                    EXPECT_TRUE(saved) << a->errorText();
+                    continue;
+                }
+                EXPECT_FALSE(saved) << "the save said it saved";
+                // Changed during the commit, before its header's write: the
+                // header is not written into the file.
+                if (at > storeWrites && at < writes) {
+                    EXPECT_TRUE(head(readFile(path)) == head(left)) << "the commit's header was written into it";
+                }
+                EXPECT_EQ(a->checkFile(), change.found) << a->errorText();
+                // A store that failed is not in the archive; nothing of the
+                // other program's is.
+                const std::string mine = loadBytes(*a->openDir("hall"), "Bran");
+                EXPECT_TRUE(mine == "a lord" || (!scoped && mine == "a knight")) << mine;
+                if (change.found == Check::Replaced) {
+                    EXPECT_TRUE(readFile(path) == other) << "the file put there was written";
+                    auto own = reopen(path + ".moved");
+                    ASSERT_TRUE(own);
+                    const std::string bran = loadBytes(*own->openDir("hall"), "Bran");
+                    EXPECT_TRUE(at == writes ? bran == "a lord" : bran == "a lord" || bran == "a knight") << bran;
+                }
+                // Stored anew, the save then goes through: the quest as played.
+                ASSERT_TRUE(a->storeAnew()) << a->errorText();
+                ASSERT_TRUE(save(*a, scoped)) << a->errorText();
+                a.reset();
+                auto stored = reopen(path);
+                ASSERT_TRUE(stored);
+                EXPECT_FALSE(stored->hasChanges());
+                EXPECT_EQ(loadBytes(*stored->openDir("hall"), "Bran"), "a lord");
+                EXPECT_EQ(loadBytes(*stored->openDir("map"), "town"), "burnt");
             }
         }
     }

@@ -472,6 +472,69 @@ std::string sampleArchive(const std::string& path) {
     return readFile(path);
 }
 
+// Opened as a quest is loaded, a file that is not there (removed, its
+// folder gone, a link that leads nowhere) is refused with the reason, and
+// nothing is made: neither the file, nor its folder, nor the link's target.
+// A file that is there opens as ever.
+TEST_F(ArchiveTest, OpenedAsAQuestAFileThatIsNotThereIsNotMade) {
+    const std::string full = vell::absolutePath(path);
+    struct Case {
+        const char* name;
+        std::string open;                  // the path opened
+        std::vector<std::string> absent;   // nothing there afterwards
+    };
+    const Case cases[] = {
+        {"removed", path, {path}},
+        {"its folder gone", path + ".gone/quest", {path + ".gone"}},
+        {"a link that leads nowhere", path + ".link", {path + ".target"}},
+    };
+    ASSERT_EQ(::symlink((full + ".target").c_str(), (path + ".link").c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool hold : {false, true}) {
+            std::string err;
+            EXPECT_FALSE(ArchiveFile_C::openExisting(c.open, &err, hold));
+            EXPECT_NE(err.find("is no longer there"), std::string::npos) << err;
+            EXPECT_NE(err.find(vell::absolutePath(c.open)), std::string::npos) << err;
+            for (const std::string& p : c.absent)
+                EXPECT_FALSE(exists(p)) << p << " was made";
+        }
+    }
+    std::remove((path + ".link").c_str());
+    sampleArchive(path);
+    std::string err;
+    auto a = ArchiveFile_C::openExisting(path, &err, true);
+    ASSERT_TRUE(a) << err;
+    EXPECT_EQ(loadBytes(*a->openDir("hall"), "Aldo"), "fighter v2");
+}
+
+// A new archive that cannot be written (the file made for it, or one
+// emptied for it on purpose, held or not) leaves no empty file behind; a
+// file that was only opened is never removed.
+TEST_F(ArchiveTest, ANewArchiveThatCannotBeWrittenLeavesNoFileBehind) {
+    for (bool truncate : {false, true}) {
+        for (bool hold : {false, true}) {
+            SCOPED_TRACE(std::string(truncate ? "emptied" : "made") + (hold ? ", held" : ""));
+            if (truncate)
+                writeFile(path, "something to empty");
+            else
+                std::remove(path.c_str());
+            vell::setWriteHook([](int, size_t) -> long { return -1; });
+            std::string err;
+            auto a = ArchiveFile_C::open(path, truncate, &err, hold);
+            vell::setWriteHook(nullptr);
+            EXPECT_FALSE(a);
+            EXPECT_NE(err.find("cannot write the new save archive"), std::string::npos) << err;
+            EXPECT_FALSE(exists(path)) << "an empty file was left behind";
+        }
+    }
+    // Refused as empty, a file that was there stays.
+    writeFile(path, "");
+    EXPECT_FALSE(ArchiveFile_C::open(path, false));
+    EXPECT_TRUE(exists(path));
+}
+
+
 TEST_F(ArchiveTest, ARollbackWithNothingToUndoWritesNothing) {
     sampleArchive(path); // left with uncommitted changes
     {

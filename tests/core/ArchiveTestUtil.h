@@ -22,6 +22,7 @@ namespace archtest {
 
 using testfiles::readFile;
 using testfiles::writeFile;
+using testfiles::exists;
 
 constexpr int TYPE_BYTES = 900;
 

@@ -1,6 +1,7 @@
 // The shipped world: the stairs between Renibister and the catacombs, both
 // ways, walked with the main view's keys; and the catacombs' traps with
 // their shipped scripts.
+#include "support/NewQuestFile.h"
 #include "ScriptFixture.h"
 
 #include "rules/ItemList.h"
@@ -29,7 +30,7 @@ protected:
         ASSERT_EQ(masterITL.load(VELL_GAME_DIR "/data/item.dat"), 0);
         ASSERT_EQ(chdir(shippedQuest().c_str()), 0);
         const std::string archive = shippedQuest() + "/savegame/world.sav";
-        std::remove(archive.c_str());
+        ASSERT_TRUE(testfiles::makeNewQuestFile(archive));
         ASSERT_TRUE(iface.load(archive.c_str()));
         ASSERT_TRUE(iface.start());
         drainEvents();

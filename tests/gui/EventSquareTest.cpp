@@ -1,6 +1,7 @@
 // Squares that hold events, walked onto through the main loop: a small probe
 // event class of the test's own stands on the squares of a fixture map
 // (maps/events.cfg) and records what it sees when it runs.
+#include "support/NewQuestFile.h"
 #include "GuiHarness.h"
 
 #include "core/GameConfig.h"
@@ -122,7 +123,7 @@ protected:
         gGameEndsOnVisit = false;
 
         const std::string archive = questDir() + "/savegame/events.sav";
-        std::remove(archive.c_str());
+        ASSERT_TRUE(testfiles::makeNewQuestFile(archive));
         ASSERT_TRUE(iface.load(archive.c_str()));
         auto* hero = new bl3dPartyChar("Alda", 4, 1, false, 0, nullptr, nullptr);
         hero->setMaxHP(20);

@@ -36,6 +36,7 @@
 #include <deque>
 #include <vector>
 
+#include "support/NewQuestFile.h"
 #include "support/ImageTestFiles.h"
 #include "support/FinishInterface.h"
 #include "support/TestFiles.h"
@@ -134,7 +135,7 @@ protected:
         gameConfig.freeNavigation = false;
         Interface_C::setAfterDisplayHook(captureView);
         archive_ = questDir() + "/savegame/quest.sav";
-        std::remove(archive_.c_str());
+        ASSERT_TRUE(testfiles::makeNewQuestFile(archive_));
         ASSERT_TRUE(iface.load(archive_.c_str()));
         ASSERT_NE(gameworld, nullptr);
         ASSERT_NE(party, nullptr);
@@ -904,6 +905,7 @@ TEST_F(InterfaceView, NewQuestWithoutItsFirstMapIsRefused)
 {
     const std::string bare = vell_test::tempPath("bare");
     mkdir(bare.c_str(), 0755);
+    ASSERT_TRUE(testfiles::makeNewQuestFile(bare + "/new.sav"));
     ASSERT_EQ(chdir(bare.c_str()), 0);
     const bool loaded = iface.load((bare + "/new.sav").c_str());
     ASSERT_EQ(chdir(questDir().c_str()), 0);

@@ -22,6 +22,7 @@
 #pragma once
 #include "GuiHarness.h"
 
+#include "support/NewQuestFile.h"
 #include "support/PartyKit.h"
 
 #include "rules/ActionList.h"
@@ -133,7 +134,7 @@ protected:
         gameConfig.partyGold = false;
         kit_ = std::make_unique<partykit::PartyKit>();
         const std::string archive = questDir() + "/savegame/party.sav";
-        std::remove(archive.c_str());
+        ASSERT_TRUE(testfiles::makeNewQuestFile(archive));
         ASSERT_TRUE(iface.load(archive.c_str()));
         ASSERT_NE(party, nullptr);
         vell::gameSrand(4711);

@@ -38,6 +38,30 @@ using worldtest::InFolder;
 
 namespace {
 
+// A temporary folder of the test's own, made and named by TMPDIR until it
+// goes, however the test ends; TMPDIR is then as it was.
+struct OwnTemporaryFolder {
+    std::string folder = std::string(::testing::TempDir()) + "vell_quest_tmp_" + std::to_string(::getpid());
+    bool had = false;
+    std::string kept;
+    bool made = false;
+
+    OwnTemporaryFolder() {
+        const char* old = std::getenv("TMPDIR");
+        had = old != nullptr;
+        kept = had ? old : "";
+        made = ::mkdir(folder.c_str(), 0755) == 0;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~OwnTemporaryFolder() {
+        had ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    OwnTemporaryFolder(const OwnTemporaryFolder&) = delete;
+    OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
+};
+
 struct QuestLoadTest : ::testing::Test {
     InFolder folder{VELL_GAME_DIR};
     std::string path = std::string(::testing::TempDir()) + "vell_quest_" + std::to_string(::getpid()) + ".sav";
@@ -179,11 +203,9 @@ TEST_F(QuestLoadTest, AFileThatHoldsNoQuestIsRefusedAsItIs)
         {"100 GiB and read-only", 100LL << 30, 0444, "more than a quest's file can"},
         {"no memory for it", -1, 0644, "not enough memory"},
     };
-    const std::string tmp = std::string(::testing::TempDir()) + "vell_quest_tmp_" + std::to_string(::getpid());
-    ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string keptTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const OwnTemporaryFolder tmpFolder;
+    ASSERT_TRUE(tmpFolder.made) << tmpFolder.folder;
+    const std::string& tmp = tmpFolder.folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::chmod(path.c_str(), 0644);
@@ -220,8 +242,38 @@ TEST_F(QuestLoadTest, AFileThatHoldsNoQuestIsRefusedAsItIs)
         EXPECT_EQ(st.st_mode & 0777, c.mode);
         EXPECT_TRUE(std::filesystem::is_empty(tmp)) << "a copy is left in the temporary folder";
     }
-    oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
-    EXPECT_EQ(::rmdir(tmp.c_str()), 0);
+}
+
+// A quest listed by the title menu whose file goes away before it is
+// loaded (a sync tool that removes it, then renames its copy into place; a
+// file manager): the load is refused with the reason, and nothing is made
+// in its place (a new quest there would be listed, and refused for its
+// empty party), nor its folder, nor where a link to it leads.
+TEST_F(QuestLoadTest, AQuestWhoseFileWentAwayIsRefusedAndNothingIsMade)
+{
+    struct Case {
+        const char* name;
+        std::string load;
+        std::vector<std::string> absent;   // nothing there afterwards
+    };
+    const std::string target = vell::absolutePath(path) + ".target";
+    ASSERT_EQ(::symlink(target.c_str(), (path + ".link").c_str()), 0);
+    const Case cases[] = {
+        {"removed", path, {path}},
+        {"its folder gone", path + ".gone/quest", {path + ".gone"}},
+        {"a link that leads nowhere", path + ".link", {target}},
+    };
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(iface.load(c.load.c_str()));
+        EXPECT_EQ(saveFile, nullptr);
+        EXPECT_NE(iface.lastLoadError().find("is no longer there"), std::string::npos) << iface.lastLoadError();
+        EXPECT_NE(iface.lastLoadError().find(vell::absolutePath(c.load)), std::string::npos) << iface.lastLoadError();
+        for (const std::string& p : c.absent)
+            EXPECT_FALSE(testfiles::exists(p)) << p << " was made";
+    }
+    std::remove((path + ".link").c_str());
 }
 
 // A write that fails with an I/O error at the header, and again when the
@@ -291,16 +343,13 @@ TEST_F(QuestLoadTest, AReadOnlyQuestIsNeverWritten)
 
     // Loaded read-only (as root too, who may write any file): played from a
     // copy that is gone with the quest.
-    const std::string tmp = std::string(::testing::TempDir()) + "vell_quest_tmp_" + std::to_string(::getpid());
-    ASSERT_EQ(::mkdir(tmp.c_str(), 0755), 0);
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string keptTmp = oldTmp ? oldTmp : "";
-    ::setenv("TMPDIR", tmp.c_str(), 1);
-    const bool loaded = iface.load(path.c_str());
-    oldTmp ? ::setenv("TMPDIR", keptTmp.c_str(), 1) : ::unsetenv("TMPDIR");
-    ASSERT_TRUE(loaded) << iface.lastLoadError();
+    {
+        const OwnTemporaryFolder tmp;
+        ASSERT_TRUE(tmp.made) << tmp.folder;
+        ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
+        EXPECT_TRUE(std::filesystem::is_empty(tmp.folder)) << "the copy is left in the temporary folder";
+    }
     EXPECT_TRUE(iface.isReadOnlyQuest());
-    EXPECT_EQ(::rmdir(tmp.c_str()), 0) << "the copy is left in the temporary folder";
     ASSERT_NE(party, nullptr);
     EXPECT_GT(party->getCount(), 0);
     ASSERT_TRUE(saveFile->openDir("hall")->store(TagList_C(RefStr_C("Stray")))) << "play stores as ever";

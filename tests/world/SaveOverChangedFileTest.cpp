@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -159,6 +160,91 @@ TEST_F(SaveOverChangedFileTest, NothingIsWrittenIntoTheFilePutThereUnlessStoredA
         ASSERT_TRUE(iface.load(path.c_str())) << iface.lastLoadError();
         EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
         iface.fini();
+    }
+}
+
+// What another program does to the quest's file while the game saves it:
+// the quest's bytes from before the save copied back in place (as `cp
+// backup quest` does), the file emptied in place, another file renamed
+// over it.
+struct ChangeWhileSaving {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& before, const std::string& other)> make;
+    // The save's own later writes may give the file the game's bytes again.
+    bool canBeUndone;
+};
+
+const ChangeWhileSaving kChangesWhileSaving[] = {
+    {"its bytes from before the save copied back in place",
+     [](const std::string& p, const std::string& before, const std::string&) {
+         const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(::write(fd, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+         ::close(fd);
+     },
+     true},
+    {"emptied in place",
+     [](const std::string& p, const std::string&, const std::string&) { ASSERT_EQ(::truncate(p.c_str(), 0), 0); },
+     false},
+    {"another file renamed over it",
+     [](const std::string& p, const std::string&, const std::string& other) {
+         writeFile(p + ".put", other);
+         ASSERT_EQ(std::rename((p + ".put").c_str(), p.c_str()), 0);
+     },
+     false},
+};
+
+// The change made during each write of a save in turn: either the save
+// says it saved and the next Load gives the quest as saved, or it says it
+// did not, and why, and (Y)es at the next Save gives the quest as played.
+// Bytes copied back early in the save may be written again by the save
+// itself, so that the file holds the game's bytes after all; an emptied
+// file or one renamed over it never does. A file renamed over it stays as
+// it was put until the player answers.
+TEST_F(SaveOverChangedFileTest, AChangeWhileTheGameSavesIsSeenBeforeItSaysSaved)
+{
+    int writes = 0;
+    playedOn();
+    vell::setWriteHook([&writes](int, size_t n) -> long {
+        ++writes;
+        return static_cast<long>(n);
+    });
+    ASSERT_TRUE(iface.save()) << iface.lastSaveError();
+    vell::setWriteHook(nullptr);
+    iface.fini();
+    ASSERT_GT(writes, 5);
+    for (const ChangeWhileSaving& change : kChangesWhileSaving) {
+        SCOPED_TRACE(change.name);
+        for (int at = 1; at <= writes; ++at) {
+            SCOPED_TRACE("at write " + std::to_string(at) + " of " + std::to_string(writes));
+            const uint32_t ticks = playedOn();
+            const std::string before = readFile(path);
+            int n = 0;
+            vell::setWriteHook([&](int, size_t size) -> long {
+                if (++n == at)
+                    change.make(path, before, tmpl);
+                return static_cast<long>(size);
+            });
+            const bool saved = iface.save(Interface_C::StoreAnew::No);
+            vell::setWriteHook(nullptr);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(!saved || change.canBeUndone) << "saved into a file changed at write " << at;
+            if (!saved) {
+                EXPECT_NE(iface.lastSaveError().find("while the game saved it"), std::string::npos)
+                    << iface.lastSaveError();
+                if (readFile(path) == tmpl) {
+                    EXPECT_FALSE(iface.save(Interface_C::StoreAnew::No));
+                    EXPECT_TRUE(readFile(path) == tmpl) << "the file put there was written";
+                }
+                ASSERT_TRUE(iface.save(Interface_C::StoreAnew::Yes)) << iface.lastSaveError();
+            }
+            iface.fini();
+            ASSERT_TRUE(iface.load(path.c_str())) << (saved ? "said saved: " : "stored anew: ") << iface.lastLoadError();
+            EXPECT_EQ(gameworld->getClock().getTicks(), ticks);
+            EXPECT_TRUE(saveFile->openDir("hall")->hasEntry("Keeper"));
+            EXPECT_TRUE(saveFile->openDir("shop")->hasEntry("ledger.dat"));
+            iface.fini();
+        }
     }
 }
 
