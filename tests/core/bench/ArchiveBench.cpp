@@ -1,8 +1,9 @@
 // The save archive with a whole quest's worth of records: 8 characters of
 // about 4 KB, 20 map states of about 2 KB and 5 shop stocks, stored and
 // committed as a save does (with and without the flush to disk), then the
-// archive reopened and every record loaded. The floor is a fixed piece of
-// plain work timed in the same run.
+// archive reopened and every record loaded; and a save of one small record
+// in a quest of 40 MB, where a save's looks at the whole file weigh most.
+// The floor is a fixed piece of plain work timed in the same run.
 //
 //   bench_archive [samples]
 #include "core/ArchiveFile.h"
@@ -93,6 +94,47 @@ std::vector<double> timeSaves(bool durable, int samples) {
     return ms;
 }
 
+// Milliseconds of each save of one small record (an adventurer of 4 KB) in
+// a quest of 40 MB; empty (after an error line) when one fails.
+std::vector<double> timeSmallSavesInALargeQuest(bool durable, int samples) {
+    const std::string path = benchPath();
+    std::remove(path.c_str());
+    std::vector<double> ms;
+    {
+        auto a = ArchiveFile_C::open(path, false);
+        if (!a) {
+            std::fprintf(stderr, "ERROR: the archive %s cannot be made\n", path.c_str());
+            return ms;
+        }
+        a->setDurable(false);
+        bool ok = true;
+        {
+            ArchiveFile_C::SaveScope saving(*a);
+            DirHandle_C map = a->openDir("map");
+            for (int i = 0; ok && i < 400; ++i)
+                ok = map->store(Blob_C(nameOf("map", i).c_str(), 100 * 1024, 'm'));
+            ok = ok && a->commit();
+        }
+        a->setDurable(durable);
+        DirHandle_C hall = a->openDir("hall");
+        char fill = 'a';
+        for (int i = 0; ok && i < samples; ++i) {
+            const bench::Clock::time_point t = bench::Clock::now();
+            {
+                ArchiveFile_C::SaveScope saving(*a);
+                ok = hall->store(Blob_C("char0", 4000, fill++)) && a->commit();
+            }
+            ms.push_back(bench::msSince(t));
+        }
+        if (!ok) {
+            std::fprintf(stderr, "ERROR: a save in the large quest failed\n");
+            ms.clear();
+        }
+    }
+    std::remove(path.c_str());
+    return ms;
+}
+
 // Milliseconds of each reopening with every record loaded; empty (after an
 // error line) when a record is missing.
 std::vector<double> timeReopens(int samples) {
@@ -139,10 +181,14 @@ int main(int argc, char** argv) {
     // A save with its flush to disk takes milliseconds: fewer of them.
     const std::vector<double> durable = timeSaves(true, std::max(1, samples / 10));
     const std::vector<double> reopen = timeReopens(samples);
-    if (plain.empty() || durable.empty() || reopen.empty())
+    const std::vector<double> large = timeSmallSavesInALargeQuest(false, std::max(1, samples / 4));
+    const std::vector<double> largeDurable = timeSmallSavesInALargeQuest(true, std::max(1, samples / 10));
+    if (plain.empty() || durable.empty() || reopen.empty() || large.empty() || largeDurable.empty())
         return 1;
     bench::figure("save a whole quest, without fsync", plain, "ms");
     bench::figure("save a whole quest, with fsync", durable, "ms");
     bench::figure("reopen and load every record", reopen, "ms");
+    bench::figure("save one record in a quest of 40 MB, without fsync", large, "ms");
+    bench::figure("save one record in a quest of 40 MB, with fsync", largeDurable, "ms");
     return 0;
 }
