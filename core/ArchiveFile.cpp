@@ -483,7 +483,7 @@ bool ArchiveFile_C::sameBytes(long size, bool* same) {
     return true;
 }
 
-ArchiveFile_C::FileCheck ArchiveFile_C::holdsItsWrites() {
+ArchiveFile_C::FileCheck ArchiveFile_C::holdsItsWrites(vell::FileStamp* seen) {
     vell::FileStamp now;
     if (!vell::ioStamp(fd_, &now)) {
         error_ = std::string("its file cannot be looked at: ") + std::strerror(errno);
@@ -495,8 +495,11 @@ ArchiveFile_C::FileCheck ArchiveFile_C::holdsItsWrites() {
         error_ = std::string("its file cannot be read: ") + std::strerror(errno);
         return FileCheck::Unknown;
     }
-    if (same)
+    if (same) {
+        if (seen)
+            *seen = now;
         return FileCheck::Ours;
+    }
     forgetStamp();
     error_ = CHANGED_MEANWHILE_TEXT;
     return FileCheck::Changed;
@@ -529,8 +532,15 @@ void ArchiveFile_C::lookAfterCommit() {
     // A change made in the instant before the header's write, or another
     // file put in its place meanwhile: the commit holds in the archive's own
     // file, which is no longer the one at its place.
-    if (holdsItsWrites() == FileCheck::Ours && checkPlace() == FileCheck::Ours)
+    vell::FileStamp seen;
+    if (holdsItsWrites(&seen) == FileCheck::Ours && checkPlace() == FileCheck::Ours) {
+        // The file as the commit leaves it is the one just looked at (its
+        // stamp taken before its bytes were read): whatever changes it from
+        // here on moves its stamp.
+        stamp_ = seen;
+        written_ = false;
         return;
+    }
     if (error_.empty())
         error_ = CHANGED_MEANWHILE_TEXT;
     commitElsewhere_ = true;

@@ -251,8 +251,9 @@ private:
     void lookAfterCommit();
     // Whether the open file holds what the archive wrote into it and nothing
     // else: its size, and all its bytes against the image. Changed (with
-    // the stamp forgotten), Unknown or Ours.
-    FileCheck holdsItsWrites();
+    // the stamp forgotten), Unknown or Ours (its stamp, taken before its
+    // bytes were read, in *seen).
+    FileCheck holdsItsWrites(vell::FileStamp* seen = nullptr);
     // The file holds what another program wrote: no stamp is taken as the
     // archive's, and its bytes decide at the next look.
     void forgetStamp();

@@ -626,4 +626,39 @@ TEST_F(ArchiveOutsideChangeTest, AChangeDuringASaveIsSeenBeforeTheSaveSaysItSave
     }
 }
 
+// A byte added to the file while the commit's last look reads it (after
+// that look took the file's stamp): the save is done, and the next look
+// sees the change. The stamp the archive keeps is the one its look took,
+// not one taken later that would hold the change.
+TEST_F(ArchiveOutsideChangeTest, AChangeRightAfterACommitsLastLookIsSeenByTheNext) {
+    auto a = inPlay();
+    ASSERT_TRUE(a);
+    bool headerWritten = false;
+    bool added = false;
+    vell::setWriteHook([&](int fd, size_t n) -> long {
+        headerWritten = ::lseek(fd, 0, SEEK_CUR) == 0;
+        return long(n);
+    });
+    vell::setReadHook([&](int, size_t n) -> long {
+        if (headerWritten && !added) {
+            added = true;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            EXPECT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, "x", 1), 1);
+            ::close(fd);
+        }
+        return long(n);
+    });
+    bool saved = false;
+    {
+        ArchiveFile_C::SaveScope scope(*a);
+        saved = a->openDir("hall")->store(BytesRec_C("Bran", "a lord")) && a->commit();
+    }
+    vell::setWriteHook(nullptr);
+    vell::setReadHook(nullptr);
+    ASSERT_TRUE(added) << "the commit's last look read nothing";
+    EXPECT_TRUE(saved) << a->errorText();
+    EXPECT_EQ(a->checkFile(), Check::Changed);
+}
+
 } // namespace
