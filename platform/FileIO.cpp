@@ -168,14 +168,22 @@ int ioCreateUnique(const std::string& folder, const std::string& prefix, std::st
 Replacement replaceFile(const std::string& path, const std::string& prefix, bool durable,
                         const std::function<bool(int fd)>& fill) {
     Replacement r;
+    auto fail = [&r](Replacement::Step step) {
+        r.failed = step;
+        // A step that failed without saying why (a fill that stopped short
+        // after calls that all went through) has failed all the same.
+        r.error = errno != 0 ? errno : EIO;
+    };
+    // Links that the system does not follow to their end (too many, a
+    // loop): nothing is made, and none of them is replaced.
     const std::string target = linkTarget(path);
+    if (target.empty()) {
+        fail(Replacement::Make);
+        return r;
+    }
     r.folder = folderOf(target);
     std::string made;
     const int fd = ioCreateUnique(r.folder, prefix, &made);
-    auto fail = [&r](Replacement::Step step) {
-        r.failed = step;
-        r.error = errno;
-    };
     if (fd < 0) {
         fail(Replacement::Make);
         return r;
@@ -223,15 +231,22 @@ bool isHeld(const char* path) {
 bool ioSeek(int fd, long offset) { return ::lseek(fd, offset, SEEK_SET) == offset; }
 
 bool ioSync(int fd) {
-    if (syncHook && !syncHook(fd)) {
-        errno = EIO;
-        return false;
+    for (;;) {
+        const int hookError = syncHook ? syncHook(fd).error : 0;
+        if (hookError != 0)
+            errno = hookError;
+        else if (::fsync(fd) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
     }
-    return ::fsync(fd) == 0;
 }
 
 bool ioSyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd;
+    do
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return false;
     const bool synced = ioSync(fd);

@@ -2,6 +2,7 @@
 // can make a write or a read fail or stop short. Every descriptor opened
 // here is close-on-exec (ChildInheritance.h).
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -43,16 +44,20 @@ int removeLeftovers(const std::string& folder, const std::string& prefix);
 // to, so that the link stays. The file is made beside the one it replaces
 // (ioCreateUnique with the prefix), filled by `fill` with its descriptor,
 // flushed when `durable`, renamed into place, and then, when `durable`, its
-// folder is flushed too, so that the rename holds after a power cut.
+// folder is flushed too, so that the rename holds after a power cut. Where
+// the links do not lead to an end that the system reaches (linkTarget),
+// nothing is made nor renamed: Make fails, with ELOOP.
 struct Replacement {
     enum Step { Done, Make, Fill, Rename, FlushFolder };
     // The new file, open for reading and writing, once it is in place
     // (after Done or FlushFolder); -1 otherwise (nothing is left of it).
     int fd = -1;
-    // The step that failed, with its errno (fill's own, when it sets one).
+    // The step that failed, with its errno (fill's own, when it sets one;
+    // EIO for a step that failed without one): never 0 for a failure.
     Step failed = Done;
     int error = 0;
-    // The folder the file was made in.
+    // The folder the file was made in (or was to be made in); empty when
+    // the links were not followed to their end.
     std::string folder;
 };
 Replacement replaceFile(const std::string& path, const std::string& prefix, bool durable,
@@ -69,10 +74,11 @@ bool ioHold(int fd);
 bool isHeld(const char* path);
 // lseek to an absolute offset; false on failure.
 bool ioSeek(int fd, long offset);
-// fsync; false on failure.
+// fsync, tried again when a signal interrupts it; false (errno set) on
+// failure.
 bool ioSync(int fd);
-// fsync of a folder, so that a file just made, renamed or removed in it
-// stays so after a power cut; false (errno set) on failure.
+// fsync of a folder (ioSync), so that a file just made, renamed or removed
+// in it stays so after a power cut; false (errno set) on failure.
 bool ioSyncFolder(const std::string& folder);
 // Cuts (or extends) the file to that size; false on failure.
 bool ioTruncate(int fd, long size);
@@ -122,9 +128,21 @@ using ReadHook = std::function<long(int fd, size_t n)>;
 void setReadHook(ReadHook hook);
 
 // Tests: called before each fsync (of a file or of a folder) with the
-// descriptor; false fails the fsync (EIO). An empty function removes the
-// hook.
-using SyncHook = std::function<bool(int fd)>;
+// descriptor, once for each try (an fsync that a signal interrupts is tried
+// again). What it says of that try: true lets the fsync run, false fails it
+// with EIO, SyncVerdict::fail(e) with errno e (EINTR: interrupted, tried
+// again, the hook called once more). An empty function removes the hook.
+struct SyncVerdict {
+    int error = 0;   // 0: the fsync runs
+    // Not explicit: a hook that only lets through or fails returns a bool.
+    SyncVerdict(bool run) : error(run ? 0 : EIO) {}
+    static SyncVerdict fail(int e) {
+        SyncVerdict v(false);
+        v.error = e;
+        return v;
+    }
+};
+using SyncHook = std::function<SyncVerdict(int fd)>;
 void setSyncHook(SyncHook hook);
 
 } // namespace vell

@@ -216,11 +216,17 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string linkTarget(const std::string& path) {
+    // The system's own lookup of the path says when too many links stand on
+    // its way, its folders' links counted too: a path that leads nowhere.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 && errno == ELOOP)
+        return std::string();
     std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
         if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return at;
+        if (hops == kMaxLinks)
+            break;
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof buf)
@@ -228,7 +234,9 @@ std::string linkTarget(const std::string& path) {
         const std::string to(buf, static_cast<size_t>(n));
         at = to[0] == '/' ? to : folderOf(at) + "/" + to;
     }
-    return path;
+    // Links changed in between so that the chain grew past the limit.
+    errno = ELOOP;
+    return std::string();
 }
 
 std::string absolutePath(const std::string& path) {

@@ -64,10 +64,16 @@ bool isOtherThanFile(const std::string& path);
 // root, "." for a bare name).
 std::string folderOf(const std::string& path);
 
+// The links that one lookup of a path follows at most (Linux's limit, its
+// folders' links counted too): the next one fails with ELOOP.
+constexpr int kMaxLinks = 40;
+
 // Where the path leads when it names a symbolic link: each link followed in
 // turn (one given relative, from the folder of the link), to what is no
 // link (or to nothing: a link whose target is gone leads to where its target
-// would be); the path itself otherwise, and after 40 links.
+// would be); the path itself when it is no link. Empty, with errno ELOOP,
+// when the system does not follow the path to its end: more than kMaxLinks
+// links on its way, or a loop.
 std::string linkTarget(const std::string& path);
 
 // The path made absolute from the current folder ("./" parts in front

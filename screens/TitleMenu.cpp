@@ -304,8 +304,10 @@ void TitleMenu_C::startNewQuest() {
 // Copies the template through a temporary file that is renamed over the
 // target (over the file it leads to, when the target is a link, which
 // stays), so that a failed copy never leaves a half quest (nor destroys the
-// quest it was to replace). The copy and, after the rename, its folder are
-// flushed to the disk: the new quest is there after a power cut.
+// quest it was to replace). Links that the system does not follow to their
+// end (too many, a loop) are refused and stay. The copy and, after the
+// rename, its folder are flushed to the disk: the new quest is there after a
+// power cut.
 bool TitleMenu_C::copyTemplate(const std::string& target) {
     // Named by its full path in every message: the file the game means.
     const std::string full = vell::fullPath(target);
@@ -332,38 +334,60 @@ bool TitleMenu_C::copyTemplate(const std::string& target) {
     FILE* in = vell::openFile(kTemplatePath, "rb");
     if (!in)
         return fail("the quest template data/savegame.dat is missing");
+    // Which side of the copy stopped it, so that the reason is the one that
+    // holds: the template's or the new quest's.
+    enum class Stop { None, Read, Write };
+    Stop stopped = Stop::None;
     size_t total = 0;
-    auto copy = [in, &total](int out) {
+    auto copy = [in, &total, &stopped](int out) {
         char buf[kCopyBufferBytes];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
             for (size_t done = 0; done < n;) {
                 const long w = vell::ioWrite(out, buf + done, n - done);
-                if (w <= 0)
+                if (w <= 0) {
+                    // A write that wrote nothing, and said nothing: no room.
+                    if (w == 0)
+                        errno = ENOSPC;
+                    stopped = Stop::Write;
                     return false;
+                }
                 done += static_cast<size_t>(w);
             }
             total += n;
         }
-        return !std::ferror(in) && total > 0;
+        if (std::ferror(in)) {
+            if (errno == 0)
+                errno = EIO;
+            stopped = Stop::Read;
+            return false;
+        }
+        return total > 0;
     };
     const vell::Replacement made = vell::replaceFile(full, kCopyPrefix, true, copy);
     std::fclose(in);
     if (made.fd >= 0)
         vell::ioClose(made.fd);
+    const std::string reason = std::strerror(made.error);
     switch (made.failed) {
     case vell::Replacement::Done:
         return true;
     case vell::Replacement::Make:
-        return fail("its file cannot be written in " + made.folder + ": " + std::strerror(made.error));
+        if (made.folder.empty())
+            return fail("the link " + full + " leads through more links than the system follows, or round in a loop, "
+                        "and stays as it is: " + reason);
+        return fail("its file cannot be written in " + made.folder + ": " + reason);
     case vell::Replacement::Fill:
-        return fail(total == 0 ? std::string("the quest template is empty or unreadable")
-                               : "writing " + full + " failed: " + std::strerror(made.error));
+        if (stopped == Stop::Read)
+            return fail(std::string("the quest template ") + kTemplatePath + " cannot be read: " + reason);
+        if (stopped == Stop::None && total == 0)
+            return fail(std::string("the quest template ") + kTemplatePath + " is empty");
+        return fail("writing " + full + " failed: " + reason);
     case vell::Replacement::Rename:
-        return fail("it cannot be put in place as " + full + ": " + std::strerror(made.error));
+        return fail("it cannot be put in place as " + full + ": " + reason);
     case vell::Replacement::FlushFolder:
         return fail("it was put in place as " + full + ", but its folder " + made.folder +
-                    " cannot be written to the disk: " + std::strerror(made.error));
+                    " cannot be written to the disk: " + reason);
     }
     return false;
 }

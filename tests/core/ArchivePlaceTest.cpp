@@ -10,6 +10,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/Files.h"
+#include "support/LinkChain.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,8 @@ TEST_F(ArchivePlaceTest, AFolderMadeAgainTakesTheQuestAnew) {
 }
 
 // What becomes of the file that the quest's path, a symbolic link into
-// another folder (a save kept on another disk), leads to.
+// another folder (a save kept on another disk), leads to: straight, or
+// through a chain of links (the others in "chain").
 struct TargetChange {
     const char* name;
     // A shell command in the test's folder, where "disk" holds the file
@@ -258,19 +260,38 @@ struct TargetChange {
     const char* shell;
     Check found;
     bool storedAnew;
+    int links = 1;           // links from own/quest to disk/quest
+    bool absolute = false;   // each link names its target by its full path
+    // Why storing anew is refused.
+    const char* refusal = "the folder of its file was moved or removed";
 };
+
+constexpr const char* kRenamedOver = "cp put disk/new && mv disk/new disk/quest";
+constexpr const char* kTooManyLinks = "Too many levels of symbolic links";
 
 const TargetChange kTargetChanges[] = {
     {"the target changed in place", "cp put disk/quest", Check::Changed, true},
-    {"the target replaced", "cp put disk/new && mv disk/new disk/quest", Check::Replaced, true},
+    {"the target replaced", kRenamedOver, Check::Replaced, true},
     {"the target removed", "rm disk/quest", Check::Gone, true},
     {"the target's folder gone (its disk unmounted)", "mv disk disk.off", Check::NoFolder, false},
+    {"the end of a chain of as many relative links as the system follows replaced", kRenamedOver, Check::Replaced,
+     true, vell::kMaxLinks},
+    {"the end of a chain of as many absolute links as the system follows replaced", kRenamedOver, Check::Replaced,
+     true, vell::kMaxLinks, true},
+    {"the end of a chain of as many links as the system follows removed", "rm disk/quest", Check::Gone, true,
+     vell::kMaxLinks},
+    {"the chain made one link longer than the system follows",
+     "mv disk/quest disk/end && ln -s end disk/quest", Check::Unknown, false, vell::kMaxLinks, false, kTooManyLinks},
+    {"the link's end made a link back to it (a loop)",
+     "mv disk/quest disk/end && ln -s ../own/quest disk/quest", Check::Unknown, false, 1, false, kTooManyLinks},
 };
 
-// Stored anew, the quest goes where the link leads (its folder flushed) and
-// the link stays a link: a later save goes there too. Where the folder that
-// the link leads into is gone, nothing is offered: nothing is made, in
-// either folder, by the archive nor by an open through the link.
+// Stored anew, the quest goes where the links lead (its folder flushed) and
+// every link stays as it was: a later save goes there too. Where the folder
+// that the links lead into is gone, nothing is offered: nothing is made, in
+// either folder, by the archive nor by an open through the link. Links that
+// the system does not follow to their end are refused: every link and file
+// is left as it was.
 TEST_F(ArchivePlaceTest, AQuestThatIsALinkKeepsItsLinkWhenStoredAnew) {
     for (const TargetChange& change : kTargetChanges) {
         SCOPED_TRACE(change.name);
@@ -281,13 +302,15 @@ TEST_F(ArchivePlaceTest, AQuestThatIsALinkKeepsItsLinkWhenStoredAnew) {
         ASSERT_TRUE(std::filesystem::create_directories(disk));
         writeFile(base + "/put", "another program's file");
         ASSERT_TRUE(ArchiveFile_C::open(disk + "/quest", false));
-        ASSERT_EQ(::symlink("../disk/quest", (own + "/quest").c_str()), 0);
+        ASSERT_TRUE(linkchain::make(own + "/quest", base + "/chain", change.links, disk + "/quest", change.absolute));
         std::string err;
         auto a = ArchiveFile_C::open(own + "/quest", false, &err, true);
         ASSERT_TRUE(a) << err;
         ASSERT_TRUE(a->openDir("hall")->store(BytesRec_C("Bran", "a knight")) && a->commit());
         ASSERT_TRUE(a->openDir("map")->store(BytesRec_C("town", "seen")));
         ASSERT_EQ(std::system(("cd '" + base + "' && " + change.shell).c_str()), 0) << change.shell;
+        const auto links = linkchain::entries(base, true);
+        const auto before = linkchain::entries(base);
         struct stat folder {};
         ASSERT_EQ(::stat(change.storedAnew ? disk.c_str() : base.c_str(), &folder), 0);
         std::vector<ino_t> synced;
@@ -301,14 +324,15 @@ TEST_F(ArchivePlaceTest, AQuestThatIsALinkKeepsItsLinkWhenStoredAnew) {
         EXPECT_EQ(a->checkFile(), change.found) << a->errorText();
         EXPECT_EQ(a->storeAnew(), change.storedAnew) << a->errorText();
         vell::setSyncHook(nullptr);
-        char link[256] = {};
-        ASSERT_GT(::readlink((own + "/quest").c_str(), link, sizeof link - 1), 0) << "the link is gone";
-        EXPECT_STREQ(link, "../disk/quest");
+        EXPECT_EQ(linkchain::entries(base, true), links) << "a link was replaced";
         EXPECT_EQ(names(own), std::vector<std::string>{"quest"});
         if (!change.storedAnew) {
-            EXPECT_EQ(a->errorText(), "the folder of its file was moved or removed");
-            EXPECT_FALSE(vell::isDir(disk)) << "a folder was made";
+            EXPECT_NE(a->errorText().find(change.refusal), std::string::npos) << a->errorText();
             EXPECT_TRUE(synced.empty());
+            EXPECT_EQ(linkchain::entries(base), before) << "a file was made, renamed or replaced";
+            if (change.found != Check::NoFolder)
+                continue;
+            EXPECT_FALSE(vell::isDir(disk)) << "a folder was made";
             // Nor does an open through the link make a quest where it leads,
             // the folder there or not.
             a.reset();
@@ -405,11 +429,12 @@ TEST_F(ArchivePlaceTest, EveryLookIsTakenAgainWhenTheAnswerComes) {
     }
 }
 
-// The rename that puts the quest stored anew in its place is flushed to the
-// disk with its folder, after the rename. When the folder cannot be flushed
-// the archive goes on in its new file, says so, and its next save flushes
-// the folder (or fails the same way). An archive that is not durable
-// flushes nothing.
+// The quest stored anew is flushed to the disk under its temporary name,
+// before it is renamed into place, and the rename with its folder after
+// it: a power cut leaves the old file or the whole new one. When the folder
+// cannot be flushed the archive goes on in its new file, says so, and its
+// next save flushes the folder (or fails the same way). An archive that is
+// not durable flushes nothing.
 TEST_F(ArchivePlaceTest, AQuestRenamedIntoPlaceHasItsFolderFlushed) {
     auto a = openInOwnFolder(true);
     ASSERT_TRUE(a);
@@ -418,10 +443,23 @@ TEST_F(ArchivePlaceTest, AQuestRenamedIntoPlaceHasItsFolderFlushed) {
     ASSERT_EQ(::stat(own.c_str(), &folder), 0);
     bool folderFails = false;
     std::vector<ino_t> placed;   // at each flush of the folder: the file at the path
+    std::vector<std::string> flushed;   // what each flush was of
     vell::setSyncHook([&](int fd) {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode))
+        if (::fstat(fd, &st) != 0)
             return true;
+        if (!S_ISDIR(st.st_mode)) {
+            // The file by the name it has in the quest's folder.
+            std::string name = "a file elsewhere";
+            for (const std::string& n : names(own)) {
+                struct stat in {};
+                if (::stat((own + "/" + n).c_str(), &in) == 0 && in.st_ino == st.st_ino)
+                    name = n == "quest" ? "the file in its place" : "a file under another name";
+            }
+            flushed.push_back(name);
+            return true;
+        }
+        flushed.push_back("the folder");
         EXPECT_EQ(st.st_ino, folder.st_ino) << "another folder was flushed";
         struct stat at {};
         placed.push_back(::stat((own + "/quest").c_str(), &at) == 0 ? at.st_ino : 0);
@@ -439,6 +477,8 @@ TEST_F(ArchivePlaceTest, AQuestRenamedIntoPlaceHasItsFolderFlushed) {
     ASSERT_EQ(placed.size(), 1u) << "the folder was not flushed once";
     EXPECT_NE(placed[0], put.st_ino) << "flushed before the rename";
     EXPECT_NE(placed[0], 0u);
+    EXPECT_EQ(flushed, (std::vector<std::string>{"a file under another name", "the folder"}))
+        << "the new file is not flushed before its rename, its folder after";
 
     replace();
     ASSERT_FALSE(HasFatalFailure());

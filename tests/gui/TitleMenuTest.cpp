@@ -16,16 +16,20 @@
 
 #include <csignal>
 
-#include <chrono>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/FifoWait.h"
+#include "support/LinkChain.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -56,6 +60,7 @@ protected:
     }
     void TearDown() override {
         vell::setSyncHook(nullptr);
+        vell::setWriteHook(nullptr);
         gameConfig = savedConfig_;
         if (::chdir(oldDir_) == 0)
             std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -577,6 +582,113 @@ TEST_F(TitleMenuTest, ANewQuestIsFlushedWithItsFolderAndKeepsALink) {
     ASSERT_GT(::readlink("savegame/FAR", link, sizeof link - 1), 0) << "the link was replaced";
     EXPECT_STREQ(link, "../elsewhere/FAR");
     EXPECT_EQ(readFile("elsewhere/FAR"), kTemplateBytes);
+}
+
+// A new quest over a link kept behind a chain of links (a save on another
+// disk, reached through folders of links) goes where the system follows
+// the links to: at the end of as many as it follows, the links all stay.
+// One link more, or a loop, and nothing is made, renamed or replaced; the
+// player is told why.
+TEST_F(TitleMenuTest, ANewQuestGoesWhereTheSystemFollowsTheLinksAndNoFurther) {
+    struct Chain {
+        const char* name;
+        int links;
+        bool absolute;
+        bool loop;   // the chain's end made a link back to its start
+        bool followed;
+    };
+    const Chain chains[] = {
+        {"as many relative links as the system follows", vell::kMaxLinks, false, false, true},
+        {"as many absolute links as the system follows", vell::kMaxLinks, true, false, true},
+        {"one link more than the system follows", vell::kMaxLinks + 1, false, false, false},
+        {"a loop", 2, false, true, false},
+    };
+    const std::string first = dir_ + "/savegame/FAR", end = dir_ + "/elsewhere/FAR";
+    auto look = [this] {
+        std::vector<std::map<std::string, std::string>> all;
+        for (const char* folder : {"/savegame", "/chain", "/elsewhere"})
+            all.push_back(linkchain::entries(dir_ + folder));
+        return all;
+    };
+    for (const Chain& c : chains) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system("rm -rf savegame chain elsewhere && mkdir savegame elsewhere"), 0);
+        writeFile(end, "progress");
+        ASSERT_TRUE(linkchain::make(first, dir_ + "/chain", c.links, end, c.absolute));
+        if (c.loop) {
+            ASSERT_EQ(std::rename(end.c_str(), (dir_ + "/elsewhere/KEPT").c_str()), 0);
+            ASSERT_EQ(::symlink(first.c_str(), end.c_str()), 0);
+        }
+        const auto links = linkchain::entries(dir_, true);
+        const auto before = look();
+
+        TitleMenu_C menu(1024, 768);
+        if (c.followed) {
+            scriptKeys({SDLK_SPACE, SDLKey('n'), SDLKey('f'), SDLKey('a'), SDLKey('r'), SDLK_RETURN, SDLKey('y')});
+            EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_START) << menu.getMessage();
+            EXPECT_EQ(readFile(end), kTemplateBytes);
+            EXPECT_EQ(linkchain::entries(dir_, true), links) << "a link was replaced";
+            continue;
+        }
+        scriptKeys({SDLK_SPACE, SDLKey('n'), SDLKey('f'), SDLKey('a'), SDLKey('r'), SDLK_RETURN, SDLKey('y'),
+                    SDLK_SPACE, SDLK_ESCAPE, SDLKey('q'), SDLKey('y')});
+        EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
+        EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  The link " + first +
+                                         " leads through more links than the system follows, or round in a loop, and "
+                                         "stays as it is: " + std::strerror(ELOOP) + ".");
+        EXPECT_EQ(look(), before) << "a file was made, renamed or replaced";
+    }
+}
+
+// A copy of the template that stops short says why, by the write or the
+// read that stopped it, on the screen as on stderr: never "Success". No
+// half quest is left.
+TEST_F(TitleMenuTest, ANewQuestThatCannotBeWrittenSaysWhy) {
+    const std::string quest = vell::absolutePath("savegame/W");
+    struct Stop {
+        const char* name;
+        std::function<void()> make;   // sets the write hook or spoils the template
+        std::string message;
+    };
+    const Stop stops[] = {
+        {"the first write fails", [] { vell::setWriteHook([](int, size_t) -> long { return -1; }); },
+         "Writing " + quest + " failed: " + std::strerror(EIO)},
+        {"the first write writes nothing", [] { vell::setWriteHook([](int, size_t) -> long { return 0; }); },
+         "Writing " + quest + " failed: " + std::strerror(ENOSPC)},
+        {"half written, then a write fails",
+         [] {
+             vell::setWriteHook([calls = 0](int, size_t n) mutable -> long { return ++calls == 1 ? long(n / 2) : -1; });
+         },
+         "Writing " + quest + " failed: " + std::strerror(EIO)},
+        {"the template is a folder",
+         [] { ASSERT_TRUE(std::remove("data/savegame.dat") == 0 && ::mkdir("data/savegame.dat", 0755) == 0); },
+         std::string("The quest template data/savegame.dat cannot be read: ") + std::strerror(EISDIR)},
+        {"the template is empty", [] { writeFile("data/savegame.dat", ""); },
+         "The quest template data/savegame.dat is empty"},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        ASSERT_EQ(std::system("rm -rf data/savegame.dat savegame && mkdir savegame"), 0);
+        writeFile("data/savegame.dat", kTemplateBytes);
+        stop.make();
+        ASSERT_FALSE(HasFatalFailure());
+        TitleMenu_C menu(1024, 768);
+        scriptKeys({SDLK_SPACE, SDLKey('n'), SDLKey('w'), SDLK_RETURN, SDLK_SPACE, SDLK_ESCAPE, SDLKey('q'),
+                    SDLKey('y')});
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(menu.run(false), TitleMenu_C::RESULT_QUIT);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        vell::setWriteHook(nullptr);
+        EXPECT_EQ(menu.getMessage(), "The new quest could not be created!  " + stop.message + ".");
+        // The same reason, uncapitalised, ends the line on stderr.
+        EXPECT_NE(said.find("ERROR: Could not create the quest " + quest + ": " +
+                            char(std::tolower(stop.message[0])) + stop.message.substr(1) + "\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(menu.getMessage().find("Success"), std::string::npos);
+        EXPECT_EQ(said.find("Success"), std::string::npos);
+        EXPECT_TRUE(vell::listDir("savegame").empty()) << "a half quest is left";
+    }
 }
 
 // Copies of the template that a game killed during New Game left in the
