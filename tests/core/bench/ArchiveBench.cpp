@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -65,9 +66,11 @@ bool saveQuest(ArchiveFile_C& a, char fill) {
     return ok && a.commit();
 }
 
-// Milliseconds of each of `samples` saves; empty (after an error line) when
-// one fails.
-std::vector<double> timeSaves(bool durable, int samples) {
+// Milliseconds of each of `samples` saves made by `save` (given a fill
+// byte of its own) in an archive that `prepare` filled first; empty (after
+// an error line) when one fails.
+std::vector<double> timeSaves(bool durable, int samples, const std::function<bool(ArchiveFile_C&)>& prepare,
+                              const std::function<bool(ArchiveFile_C&, char)>& save) {
     const std::string path = benchPath();
     std::remove(path.c_str());
     std::vector<double> ms;
@@ -77,12 +80,13 @@ std::vector<double> timeSaves(bool durable, int samples) {
             std::fprintf(stderr, "ERROR: the archive %s cannot be made\n", path.c_str());
             return ms;
         }
+        a->setDurable(false);
+        bool ok = prepare(*a);
         a->setDurable(durable);
         char fill = 'a';
-        bool ok = saveQuest(*a, fill++);
         for (int i = 0; ok && i < samples; ++i) {
             const bench::Clock::time_point t = bench::Clock::now();
-            ok = saveQuest(*a, fill++);
+            ok = save(*a, fill++);
             ms.push_back(bench::msSince(t));
         }
         if (!ok) {
@@ -94,45 +98,28 @@ std::vector<double> timeSaves(bool durable, int samples) {
     return ms;
 }
 
-// Milliseconds of each save of one small record (an adventurer of 4 KB) in
-// a quest of 40 MB; empty (after an error line) when one fails.
+// Every save stores the whole quest.
+std::vector<double> timeWholeSaves(bool durable, int samples) {
+    return timeSaves(
+        durable, samples, [](ArchiveFile_C& a) { return saveQuest(a, '-'); }, saveQuest);
+}
+
+// Each save stores one small record (an adventurer of 4 KB) in a quest of
+// 40 MB.
 std::vector<double> timeSmallSavesInALargeQuest(bool durable, int samples) {
-    const std::string path = benchPath();
-    std::remove(path.c_str());
-    std::vector<double> ms;
-    {
-        auto a = ArchiveFile_C::open(path, false);
-        if (!a) {
-            std::fprintf(stderr, "ERROR: the archive %s cannot be made\n", path.c_str());
-            return ms;
-        }
-        a->setDurable(false);
-        bool ok = true;
-        {
-            ArchiveFile_C::SaveScope saving(*a);
-            DirHandle_C map = a->openDir("map");
-            for (int i = 0; ok && i < 400; ++i)
-                ok = map->store(Blob_C(nameOf("map", i).c_str(), 100 * 1024, 'm'));
-            ok = ok && a->commit();
-        }
-        a->setDurable(durable);
-        DirHandle_C hall = a->openDir("hall");
-        char fill = 'a';
-        for (int i = 0; ok && i < samples; ++i) {
-            const bench::Clock::time_point t = bench::Clock::now();
-            {
-                ArchiveFile_C::SaveScope saving(*a);
-                ok = hall->store(Blob_C("char0", 4000, fill++)) && a->commit();
-            }
-            ms.push_back(bench::msSince(t));
-        }
-        if (!ok) {
-            std::fprintf(stderr, "ERROR: a save in the large quest failed\n");
-            ms.clear();
-        }
-    }
-    std::remove(path.c_str());
-    return ms;
+    auto fill40MB = [](ArchiveFile_C& a) {
+        ArchiveFile_C::SaveScope saving(a);
+        DirHandle_C map = a.openDir("map");
+        for (int i = 0; i < 400; ++i)
+            if (!map->store(Blob_C(nameOf("map", i).c_str(), 100 * 1024, 'm')))
+                return false;
+        return a.commit();
+    };
+    auto saveOne = [](ArchiveFile_C& a, char fill) {
+        ArchiveFile_C::SaveScope saving(a);
+        return a.openDir("hall")->store(Blob_C("char0", 4000, fill)) && a.commit();
+    };
+    return timeSaves(durable, samples, fill40MB, saveOne);
 }
 
 // Milliseconds of each reopening with every record loaded; empty (after an
@@ -177,9 +164,9 @@ std::vector<double> timeReopens(int samples) {
 int main(int argc, char** argv) {
     const int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     bench::printReferenceFloor();
-    const std::vector<double> plain = timeSaves(false, samples);
+    const std::vector<double> plain = timeWholeSaves(false, samples);
     // A save with its flush to disk takes milliseconds: fewer of them.
-    const std::vector<double> durable = timeSaves(true, std::max(1, samples / 10));
+    const std::vector<double> durable = timeWholeSaves(true, std::max(1, samples / 10));
     const std::vector<double> reopen = timeReopens(samples);
     const std::vector<double> large = timeSmallSavesInALargeQuest(false, std::max(1, samples / 4));
     const std::vector<double> largeDurable = timeSmallSavesInALargeQuest(true, std::max(1, samples / 10));
