@@ -446,7 +446,11 @@ std::string outsideChangeText(Check check, const ArchiveFile_C& archive, bool wh
     const std::string& file = archive.path();
     const std::string target = vell::linkTarget(file);
     const std::string when = whileSaving ? " while the game saved it" : " since the game last wrote it";
-    const std::string noSave = whileSaving ? ", and the quest was not saved there" : "";
+    // How a finding that the quest may be stored anew ends.
+    auto ending = [whileSaving](const char* nothingWritten) {
+        return std::string(whileSaving ? ", and the quest was not saved there; the next Save offers to store it anew"
+                                       : nothingWritten);
+    };
     switch (check) {
     case Check::Ours:
     case Check::Unknown:
@@ -466,14 +470,13 @@ std::string outsideChangeText(Check check, const ArchiveFile_C& archive, bool wh
                "; the game stores nothing in its place";
     case Check::Changed:
         return "the quest's file " + file + " was changed by another program" + when +
-               (whileSaving ? noSave + "; the next Save offers to store it anew" : ", and nothing was written into it");
+               ending(", and nothing was written into it");
     case Check::Replaced:
         return "another program put another file in the place of the quest's file " + file + when +
-               (whileSaving ? noSave + "; the next Save offers to store it anew"
-                            : ", and nothing was written into either");
+               ending(", and nothing was written into either");
     case Check::Gone:
         return "the quest's file " + file + " was moved or removed by another program" + when +
-               (whileSaving ? noSave + "; the next Save offers to store it anew" : ", and nothing was written into it");
+               ending(", and nothing was written into it");
     }
     return std::string();
 }
